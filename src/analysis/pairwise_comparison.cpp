@@ -243,17 +243,24 @@ DistinctStretches Distinct(const std::vector<std::span<const std::int32_t>>& str
     return d;
 }
 
+// Which stretch of a pair (I, K) the engine takes as A: I, or, where the scores are
+// alike both ways and the stretches come shortest first, K, the longer one, on which
+// the engine's striped path serves pairs too long for its lanes.
+enum class SideA { First, Longer };
+
 // The score of every pair of `stretches` into `table`, a chunk of stored cells at a time.
 void ScoreChunk(alignment::AlignmentEngine& engine,
                 const std::vector<std::span<const std::int32_t>>& stretches,
                 const alignment::Scoring& scoring, alignment::AlignmentMode mode, std::size_t first,
-                std::size_t last, std::vector<alignment::SequencePair>& batch,
+                std::size_t last, SideA sideA, std::vector<alignment::SequencePair>& batch,
                 PairTable<double>& table) {
     batch.clear();
     PairIndex pair = PairAt(first);
     for (std::size_t p = first; p < last; ++p, Advance(pair)) {
-        batch.push_back({stretches[static_cast<std::size_t>(pair.I - 1)],
-                         stretches[static_cast<std::size_t>(pair.K - 1)]});
+        const auto i = stretches[static_cast<std::size_t>(pair.I - 1)];
+        const auto k = stretches[static_cast<std::size_t>(pair.K - 1)];
+        batch.push_back(sideA == SideA::First ? alignment::SequencePair{i, k}
+                                              : alignment::SequencePair{k, i});
     }
     engine.ScoreBatch(batch, scoring, mode,
                       std::span<double>(table.cells).subspan(first, last - first));
@@ -301,13 +308,13 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
             const DistinctStretches distinct = Distinct(stretches);
             PairTable<double> distinctScores;
             distinctScores.Reset(static_cast<int>(distinct.stretches.size()));
-            status = RunInParallel<Batch>(distinctScores.cells.size(), kScoreChunk, threads,
-                                          progress, phase,
-                                          [&](alignment::AlignmentEngine& engine, Batch& batch,
-                                              std::size_t first, std::size_t last) {
-                                              ScoreChunk(engine, distinct.stretches, scoring, mode,
-                                                         first, last, batch, distinctScores);
-                                          });
+            status = RunInParallel<Batch>(
+                distinctScores.cells.size(), kScoreChunk, threads, progress, phase,
+                [&](alignment::AlignmentEngine& engine, Batch& batch, std::size_t first,
+                    std::size_t last) {
+                    ScoreChunk(engine, distinct.stretches, scoring, mode, first, last,
+                               SideA::Longer, batch, distinctScores);
+                });
             if (status == RunStatus::Done) {
                 // Column by column of the units' table, on the same threads.
                 status = RunInParallel<int>(
@@ -334,7 +341,8 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
                     // Every pair's best score on the fast score-only path; under
                     // Subsequences only the pairs that reach the cutoff are traced for
                     // their matches.
-                    ScoreChunk(engine, stretches, scoring, mode, first, last, batch, scoresTable);
+                    ScoreChunk(engine, stretches, scoring, mode, first, last, SideA::First, batch,
+                               scoresTable);
                     if (!subsequences) {
                         return;
                     }

@@ -91,6 +91,7 @@ struct EmbeddedR {
     SEXP evaluate = nullptr;  // preserved closures of kHelpers
     SEXP assign = nullptr;
     std::thread::id thread;
+    std::uint64_t jobs = 0;  // every job run in R, whatever it did
     std::string startError;  // why R could not be started, when it could not
 
     ~EmbeddedR() {
@@ -353,6 +354,7 @@ bool HoldsNul(const std::string& text) { return text.find('\0') != std::string::
 // Runs a job under R's top-level error handling; on failure returns the message.
 std::optional<std::string> Run(void (*work)(void*), Job& job) {
     job.reply = nullptr;
+    ++Embedded().jobs;
     if (R_ToplevelExec(work, &job) == FALSE || job.reply == nullptr) {
         if (job.reply != nullptr) {
             R_ReleaseObject(job.reply);
@@ -614,6 +616,8 @@ bool RStatisticsServer::EvalStatement(const std::string& expression) {
         return Fail(e.what());
     }
 }
+
+std::optional<std::uint64_t> RStatisticsServer::WorkspaceVersion() const { return Embedded().jobs; }
 
 std::unique_ptr<StatisticsServer> MakeEmbeddedR() { return std::make_unique<RStatisticsServer>(); }
 
