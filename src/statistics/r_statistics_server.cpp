@@ -206,18 +206,61 @@ void RunAssign(void* data) {
     UNPROTECT(3);
 }
 
-// The packed upper triangle as an order x order matrix, each column's run copied into
-// the top of its column and the rest of the column zeroed.
-SEXP BuildUpperTriangle(const double* packed, R_xlen_t n) {
-    SEXP out = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(n), static_cast<int>(n)));
-    double* cells = REAL(out);
-    const double* from = packed;
-    for (R_xlen_t k = 0; k < n; ++k) {
+// Columns k0..k1 (from 0) of an n x n matrix from the packed upper triangle: each
+// column's run copied into its top and the rest of the column zeroed.
+void FillUpperColumns(const double* packed, double* cells, R_xlen_t n, R_xlen_t k0, R_xlen_t k1) {
+    const double* from = packed + k0 * (k0 + 1) / 2;
+    for (R_xlen_t k = k0; k < k1; ++k) {
         double* column = cells + k * n;
         std::memcpy(column, from, static_cast<std::size_t>(k + 1) * sizeof(double));
         std::memset(column + k + 1, 0, static_cast<std::size_t>(n - k - 1) * sizeof(double));
         from += k + 1;
     }
+}
+
+// Runs work(j0, j1) over 0..n on every core, in ranges of equal `weight` (the work of
+// index j is weight(j)), and on this thread for what no other thread could take. The
+// work touches plain memory only, never R.
+template <typename Weight, typename Work>
+void OnEveryCore(R_xlen_t n, Weight weight, Work work) {
+    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 64u));
+    double total = 0;
+    for (R_xlen_t j = 0; j < n; ++j) {
+        total += weight(j);
+    }
+    std::vector<R_xlen_t> bounds{0};
+    double done = 0;
+    for (R_xlen_t j = 0; j < n; ++j) {
+        done += weight(j);
+        if (done >= total * static_cast<double>(bounds.size()) / threads && j + 1 < n) {
+            bounds.push_back(j + 1);
+        }
+    }
+    bounds.push_back(n);
+    std::vector<std::thread> pool;
+    std::size_t next = 0;
+    try {
+        for (; next + 1 < bounds.size(); ++next) {
+            pool.emplace_back(work, bounds[next], bounds[next + 1]);
+        }
+    } catch (...) {
+        // The ranges no thread could take are done here.
+    }
+    for (; next + 1 < bounds.size(); ++next) {
+        work(bounds[next], bounds[next + 1]);
+    }
+    for (auto& t : pool) {
+        t.join();
+    }
+}
+
+// The packed upper triangle as an order x order matrix, the columns filled on every core.
+SEXP BuildUpperTriangle(const double* packed, R_xlen_t n) {
+    SEXP out = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(n), static_cast<int>(n)));
+    double* cells = REAL(out);
+    OnEveryCore(
+        n, [n](R_xlen_t) { return static_cast<double>(n); },
+        [=](R_xlen_t k0, R_xlen_t k1) { FillUpperColumns(packed, cells, n, k0, k1); });
     UNPROTECT(1);
     return out;
 }
@@ -271,34 +314,10 @@ SEXP TesseloDissimilarity(SEXP xx, SEXP root) {
     const double* cells = REAL(xx);
     const double* roots = REAL(root);
     double* out = REAL(d);
-    // Rows of equal work per thread: row j holds n - 1 - j pairs.
-    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 64u));
-    std::vector<R_xlen_t> bounds{0};
-    const double total = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
-    double done = 0;
-    for (R_xlen_t j = 0; j + 1 < n; ++j) {
-        done += static_cast<double>(n - 1 - j);
-        if (done >= total * static_cast<double>(bounds.size()) / threads) {
-            bounds.push_back(j + 1);
-        }
-    }
-    bounds.push_back(n > 0 ? n - 1 : 0);
-    std::vector<std::thread> pool;
-    std::size_t next = 0;
-    try {
-        for (; next + 1 < bounds.size(); ++next) {
-            pool.emplace_back(DissimilarityRows, cells, roots, out, n, bounds[next],
-                              bounds[next + 1]);
-        }
-    } catch (...) {
-        // The rows no thread could take are done here.
-    }
-    for (; next + 1 < bounds.size(); ++next) {
-        DissimilarityRows(cells, roots, out, n, bounds[next], bounds[next + 1]);
-    }
-    for (auto& t : pool) {
-        t.join();
-    }
+    // Row j holds n - 1 - j pairs.
+    OnEveryCore(
+        n > 0 ? n - 1 : 0, [n](R_xlen_t j) { return static_cast<double>(n - 1 - j); },
+        [=](R_xlen_t j0, R_xlen_t j1) { DissimilarityRows(cells, roots, out, n, j0, j1); });
     UNPROTECT(1);
     return d;
 }
