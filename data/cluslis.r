@@ -46,7 +46,10 @@
 # Speed and memory
 #   The dissimilarities are built row by row of xx's upper triangle into one "dist"
 #   vector of n(n-1)/2 values, with no n x n temporary (by Tesselo's own routine on
-#   every core when it is there); fastcluster copies it once.
+#   every core when it is there); fastcluster copies it once. Inside Tesselo, items
+#   whose scores are the same as an earlier item's (the same stretch of neumes found in
+#   several chants) are clustered as one item of their number and joined to it at
+#   height 0, which gives the same groups (ties aside) in far less time.
 #   agnes and fastcluster give the same groups, heights and representatives; only the
 #   order of members within a group, and of groups of equal size, may differ, as the
 #   two order the leaves of a merge apiece.
@@ -78,11 +81,28 @@ cluslis <- function(xx, phr, shortname, lim, returnall = TRUE, engine = NULL) {
 
     if (n >= 2L) {
         root <- .cluslis_roots(xx)
-        diss <- .cluslis_dissimilarity(xx, root)
-        tree <- if (engine == "agnes") {
-            stats::as.hclust(cluster::agnes(diss, diss = TRUE, method = "average"))
+        same <- if (engine == "fastcluster") .cluslis_same(xx, root) else NULL
+        if (!is.null(same) && anyDuplicated(same) > 0L) {
+            # Items with the same scores as an earlier one join it at height 0 and then
+            # behave as one item of their number: the rest of the tree is built on one
+            # item of each such set, weighted by its size, and the sets put back.
+            keep <- which(same == seq_len(n))
+            diss <- .cluslis_dissimilarity(xx, root, keep = keep)
+            size <- tabulate(match(same, keep), length(keep))
+            small <- if (length(keep) >= 2L) {
+                fastcluster::hclust(diss, method = "average", members = size)
+            } else {
+                structure(list(merge = matrix(0L, 0L, 2L), height = numeric(0), order = 1L,
+                               method = "average"), class = "hclust")
+            }
+            tree <- .cluslis_expand(small, same, keep)
         } else {
-            fastcluster::hclust(diss, method = "average")
+            diss <- .cluslis_dissimilarity(xx, root)
+            tree <- if (engine == "agnes") {
+                stats::as.hclust(cluster::agnes(diss, diss = TRUE, method = "average"))
+            } else {
+                fastcluster::hclust(diss, method = "average")
+            }
         }
         rm(diss)
         tree$labels <- labels
@@ -153,11 +173,23 @@ cluslis <- function(xx, phr, shortname, lim, returnall = TRUE, engine = NULL) {
 # row of the upper triangle at a time (dist order: (2,1), (3,1), ..., (3,2), ...).
 # Inside Tesselo the program's own routine computes the same values on every core;
 # native = FALSE (or plain R) takes the loop below.
-.cluslis_dissimilarity <- function(xx, root, native = TRUE) {
-    n <- nrow(xx)
-    if (native && is.double(xx) && is.double(root) && length(root) == n &&
+# With keep (ascending item numbers), the dissimilarities among those items only.
+.cluslis_dissimilarity <- function(xx, root, native = TRUE, keep = NULL) {
+    if (!is.null(keep)) {
+        keep <- as.integer(keep)
+        if (anyNA(keep) || is.unsorted(keep, strictly = TRUE) ||
+            (length(keep) > 0L && (keep[1L] < 1L || keep[length(keep)] > nrow(xx)))) {
+            stop("cluslis: keep must hold ascending item numbers", call. = FALSE)
+        }
+        if (!(native && is.double(xx) && is.double(root) && length(root) == nrow(xx) &&
+              is.loaded("tesselo_dissimilarity", PACKAGE = "(embedding)"))) {
+            return(.cluslis_dissimilarity(xx[keep, keep, drop = FALSE], root[keep], FALSE))
+        }
+    }
+    n <- if (is.null(keep)) nrow(xx) else length(keep)
+    if (native && is.double(xx) && is.double(root) && length(root) == nrow(xx) &&
         is.loaded("tesselo_dissimilarity", PACKAGE = "(embedding)")) {
-        d <- .Call("tesselo_dissimilarity", xx, root, PACKAGE = "(embedding)")
+        d <- .Call("tesselo_dissimilarity", xx, root, keep, PACKAGE = "(embedding)")
     } else {
         d <- numeric(n * (n - 1) / 2)
         at <- 0
@@ -174,6 +206,50 @@ cluslis <- function(xx, phr, shortname, lim, returnall = TRUE, engine = NULL) {
     attr(d, "method") <- "cluslis"
     class(d) <- "dist"
     d
+}
+
+# For each item the first item whose scores with every item are the same as its own
+# (itself when there is none), by Tesselo's own routine; NULL where it is not there,
+# and then every item is clustered apart.
+.cluslis_same <- function(xx, root) {
+    if (is.double(xx) && is.double(root) && length(root) == nrow(xx) &&
+        is.loaded("tesselo_same_items", PACKAGE = "(embedding)")) {
+        .Call("tesselo_same_items", xx, root, PACKAGE = "(embedding)")
+    } else {
+        NULL
+    }
+}
+
+# The tree of all n items from `small`, the tree of the items keep (one of each set of
+# items with the same scores, `same` giving each item's first), each set first joined
+# at height 0, its members in order, and then standing for its first item in `small`.
+.cluslis_expand <- function(small, same, keep) {
+    n <- length(same)
+    members <- split(seq_len(n), factor(match(same, keep), levels = seq_along(keep)))
+    chain <- n - length(keep)
+    merge <- matrix(0L, n - 1L, 2L)
+    stand <- -keep  # what stands for each item of small: a leaf, or its set's last merge
+    row <- 0L
+    for (g in which(lengths(members) > 1L)) {
+        m <- members[[g]]
+        rows <- row + seq_len(length(m) - 1L)
+        merge[rows, 1L] <- c(-m[1L], -m[-(1:2)])
+        merge[rows, 2L] <- c(-m[2L], rows[-length(rows)])
+        row <- row + length(rows)
+        stand[g] <- row
+    }
+    if (nrow(small$merge) > 0L) {
+        inner <- small$merge
+        inner[] <- ifelse(inner < 0L, stand[pmax(-inner, 1L)], inner + chain)
+        swap <- inner[, 1L] > 0L & inner[, 2L] < 0L  # a leaf comes first, as in hclust
+        inner[swap, ] <- inner[swap, 2:1]
+        merge[chain + seq_len(nrow(inner)), ] <- inner
+    }
+    tree <- list(merge = merge, height = c(numeric(chain), small$height),
+                 order = unlist(members[small$order], use.names = FALSE), labels = NULL,
+                 method = small$method, call = small$call, dist.method = small$dist.method)
+    class(tree) <- "hclust"
+    tree
 }
 
 # The symmetric similarity matrix of the items m (ascending or not), diagonal 1.

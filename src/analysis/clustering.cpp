@@ -161,31 +161,37 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
         !server.Assign(kResultNameVariable, RValue::Text(ResultName(name)))) {
         return fail();
     }
-    progress.Report(kSavesPhase, 0, 1);
-    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
-        return fail();
-    }
-    WriteLog(folders, "after save");
+    // The clustering and its read-back; a failure's text is kept for its message.
+    std::optional<std::string> failure;
     progress.Report(kClusteringPhase, 0, 1);
-    if (!server.EvalStatement(std::string("assign(") + kResultNameVariable +
-                              ", cluslis(xx,phr,shortname,lim,returnall=TRUE))")) {
-        return fail();
+    if (server.EvalStatement(std::string("assign(") + kResultNameVariable +
+                             ", cluslis(xx,phr,shortname,lim,returnall=TRUE))")) {
+        WriteLog(folders, "after clus");
+        const auto all = server.EvalValue(std::string("get(") + kResultNameVariable + ")$arr");
+        const auto representatives =
+            all ? server.EvalValue(std::string("get(") + kResultNameVariable + ")$arr2")
+                : std::nullopt;
+        if (all && representatives) {
+            results.allMembers = ToClusterTable(*all);
+            results.representatives = ToClusterTable(*representatives);
+        } else {
+            failure = server.LastErrorText();
+        }
+    } else {
+        failure = server.LastErrorText();
     }
-    WriteLog(folders, "after clus");
-    const auto all = server.EvalValue(std::string("get(") + kResultNameVariable + ")$arr");
-    if (!all) {
-        return fail();
-    }
-    results.allMembers = ToClusterTable(*all);
-    const auto representatives =
-        server.EvalValue(std::string("get(") + kResultNameVariable + ")$arr2");
-    if (!representatives) {
-        return fail();
-    }
-    results.representatives = ToClusterTable(*representatives);
+    // The workspace is saved once, whatever the clustering did: it holds the inputs,
+    // and the result when there is one. Without its save there is no result.
     progress.Report(kSavesPhase, 0, 1);
-    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
-        return fail();
+    if (statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
+        WriteLog(folders, "after save");
+    } else if (!failure) {
+        failure = server.LastErrorText();
+    }
+    if (failure) {
+        results.Reset();
+        ui.Message(*failure, "R Server Error Clustering");
+        return ClusterStatus::Failed;
     }
     return ClusterStatus::Done;
 }

@@ -69,6 +69,8 @@ void Advance(PairIndex& pair) {
 // Pairs handed to a thread at a time: small enough to balance uneven pairs, large
 // enough for the batched score-only path.
 constexpr std::size_t kChunk = 32;
+// Under the score-only metrics every pair costs about the same, so a thread takes more.
+constexpr std::size_t kScoreChunk = 256;
 
 // How often the calling thread reports progress and looks for a cancel.
 constexpr std::chrono::milliseconds kReportInterval{50};
@@ -82,43 +84,15 @@ std::string TooLongMessage(const AnalysisState& state, const corpus::Corpus& cor
            " neumes";
 }
 
-}  // namespace
+enum class RunStatus { Done, Cancelled, OutOfMemory };
 
-ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpus,
-                               const parameters::MatchingParameters& parameters, Metric metric,
-                               int similarCut, int threads, const Progress& progress,
-                               std::string_view phase) {
-    const int units = static_cast<int>(state.UnitTable.size());
-    const bool subsequences = metric == Metric::Subsequences;
-    std::vector<std::span<const std::int32_t>> stretches;
-    stretches.reserve(static_cast<std::size_t>(units));
-    for (std::size_t u = 0; u < state.UnitTable.size(); ++u) {
-        stretches.push_back(Stretch(corpus, state.UnitTable[u]));
-        if (stretches.back().size() > static_cast<std::size_t>(kMaxUnitNeumes)) {
-            return {ComparisonStatus::TooLong, TooLongMessage(state, corpus, u)};
-        }
-    }
-    const ComparisonOutcome outOfMemory{
-        ComparisonStatus::OutOfMemory,
-        "not enough memory to compare " + std::to_string(units) + " units"};
-
-    PairTable<double> scoresTable;
-    PairTable<std::vector<alignment::AlignmentPairs>> matchesTable;
-    PairTable<std::vector<double>> matchScoresTable;
-    try {
-        scoresTable.Reset(units);
-        if (subsequences) {
-            matchesTable.Reset(units);
-            matchScoresTable.Reset(units);
-        }
-    } catch (const std::bad_alloc&) {
-        return outOfMemory;
-    }
-    const std::size_t total = scoresTable.cells.size();
-    const alignment::Scoring scoring(parameters.SimilarityMatrix, parameters.InsertionCosts,
-                                     parameters.n);
-    const alignment::AlignmentMode mode = ModeOf(metric);
-
+// Runs work(engine, scratch, first, last) over 0..total in chunks on `threads` threads
+// (0: one per core), each thread with its own engine and Scratch, reporting progress under `phase`
+// from the calling thread. A lack of memory in any worker, or a cancel, stops them all; any other
+// exception is rethrown here once every thread has ended.
+template <typename Scratch, typename Work>
+RunStatus RunInParallel(std::size_t total, std::size_t chunk, int threads, const Progress& progress,
+                        std::string_view phase, Work work) {
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stop{false};
@@ -128,62 +102,21 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
     std::condition_variable finished;
     unsigned running = 0;
 
-    auto compare = [&] {
-        alignment::AlignmentEngine engine;
-        std::vector<alignment::SequencePair> batch;
-        std::vector<double> scores;
-        while (!stop.load(std::memory_order_relaxed)) {
-            const std::size_t first = next.fetch_add(kChunk);
-            if (first >= total) {
-                return;
-            }
-            const std::size_t last = std::min(total, first + kChunk);
-            // Every pair's best score on the fast score-only path; under Subsequences only
-            // the pairs that reach the cutoff are traced for their matches.
-            batch.clear();
-            PairIndex pair = PairAt(first);
-            for (std::size_t p = first; p < last; ++p, Advance(pair)) {
-                batch.push_back({stretches[static_cast<std::size_t>(pair.I - 1)],
-                                 stretches[static_cast<std::size_t>(pair.K - 1)]});
-            }
-            scores.assign(batch.size(), 0.0);
-            engine.ScoreBatch(batch, scoring, mode, scores);
-            std::copy(scores.begin(), scores.end(),
-                      scoresTable.cells.begin() + static_cast<std::ptrdiff_t>(first));
-            if (subsequences) {
-                pair = PairAt(first);
-                for (std::size_t p = first; p < last; ++p, Advance(pair)) {
-                    if (!(scores[p - first] >= similarCut)) {
-                        continue;
-                    }
-                    const auto [i, k] = pair;
-                    const Unit& unitI = state.UnitTable[static_cast<std::size_t>(i - 1)];
-                    const Unit& unitK = state.UnitTable[static_cast<std::size_t>(k - 1)];
-                    alignment::NextBestAlignments alignments(
-                        engine, stretches[static_cast<std::size_t>(i - 1)],
-                        stretches[static_cast<std::size_t>(k - 1)], scoring, mode,
-                        alignment::MaskRule::BarAlignedCells, unitI.start, unitK.start);
-                    auto& matches = matchesTable.at(i, k);
-                    auto& matchScores = matchScoresTable.at(i, k);
-                    for (; alignments.Score() >= similarCut &&
-                           static_cast<int>(matches.size()) < kMaxMatchesPerPair;
-                         alignments.Next()) {
-                        if (!alignments.HasAlignedPair()) {
-                            break;  // nothing more to match
-                        }
-                        matchScores.push_back(alignments.Score());
-                        matches.push_back(alignments.Pairs());
-                    }
-                }
-            }
-            done.fetch_add(last - first, std::memory_order_relaxed);
-        }
-    };
     // Every worker catches what it meets, so that no exception ends the program; the
     // first failure stops the others.
     auto worker = [&] {
         try {
-            compare();
+            alignment::AlignmentEngine engine;
+            Scratch scratch;
+            while (!stop.load(std::memory_order_relaxed)) {
+                const std::size_t first = next.fetch_add(chunk);
+                if (first >= total) {
+                    break;
+                }
+                const std::size_t last = std::min(total, first + chunk);
+                work(engine, scratch, first, last);
+                done.fetch_add(last - first, std::memory_order_relaxed);
+            }
         } catch (const std::bad_alloc&) {
             lackedMemory = true;
             stop = true;
@@ -203,12 +136,12 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
     // begins stops it before it changes anything.
     progress.Report(phase, 0, total);
     if (progress.Cancelled()) {
-        return {ComparisonStatus::Cancelled, "the comparison was cancelled"};
+        return RunStatus::Cancelled;
     }
     const unsigned wanted = threads > 0 ? static_cast<unsigned>(threads)
                                         : std::max(1u, std::thread::hardware_concurrency());
     const unsigned count =
-        static_cast<unsigned>(std::clamp<std::size_t>((total + kChunk - 1) / kChunk, 1, wanted));
+        static_cast<unsigned>(std::clamp<std::size_t>((total + chunk - 1) / chunk, 1, wanted));
     std::vector<std::thread> pool;
     try {
         pool.reserve(count);
@@ -228,7 +161,7 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
     } catch (...) {
         // Threads that could not start leave the work to those that did.
         if (pool.empty()) {
-            return outOfMemory;
+            return RunStatus::OutOfMemory;
         }
     }
     bool cancelled = false;
@@ -255,10 +188,198 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
         std::rethrow_exception(failure);
     }
     if (lackedMemory) {
-        return outOfMemory;
+        return RunStatus::OutOfMemory;
     }
     if (cancelled && done.load() < total) {
-        return {ComparisonStatus::Cancelled, "the comparison was cancelled"};
+        return RunStatus::Cancelled;
+    }
+    return RunStatus::Done;
+}
+
+// Whether every pair of types scores alike in either order, so that aligning A with B
+// gives the score of B with A, bit for bit (the same sums meet in every cell).
+bool Symmetric(const alignment::Scoring& scoring) {
+    for (int r = 0; r <= scoring.TypeCount(); ++r) {
+        for (int c = 0; c < r; ++c) {
+            if (scoring.Similarity(r, c) != scoring.Similarity(c, r)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The stretches that differ in their types, shortest first (so that pairs of like
+// sizes follow one another in the lanes of the engine), and for each unit the 1-based
+// number of its stretch among them.
+struct DistinctStretches {
+    std::vector<std::span<const std::int32_t>> stretches;
+    std::vector<int> of;
+};
+
+DistinctStretches Distinct(const std::vector<std::span<const std::int32_t>>& stretches) {
+    using Span = std::span<const std::int32_t>;
+    const auto shorterOrBefore = [](Span x, Span y) {
+        return x.size() != y.size()
+                   ? x.size() < y.size()
+                   : std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+    };
+    std::vector<std::size_t> order(stretches.size());
+    for (std::size_t u = 0; u < order.size(); ++u) {
+        order[u] = u;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return shorterOrBefore(stretches[x], stretches[y]);
+    });
+    DistinctStretches d;
+    d.of.resize(stretches.size());
+    for (const std::size_t u : order) {
+        const Span s = stretches[u];
+        if (d.stretches.empty() || shorterOrBefore(d.stretches.back(), s)) {
+            d.stretches.push_back(s);
+        }
+        d.of[u] = static_cast<int>(d.stretches.size());
+    }
+    return d;
+}
+
+// Which stretch of a pair (I, K) the engine takes as A: I, or, where the scores are
+// alike both ways and the stretches come shortest first, K, the longer one, on which
+// the engine's striped path serves pairs too long for its lanes.
+enum class SideA { First, Longer };
+
+// The score of every pair of `stretches` into `table`, a chunk of stored cells at a time.
+void ScoreChunk(alignment::AlignmentEngine& engine,
+                const std::vector<std::span<const std::int32_t>>& stretches,
+                const alignment::Scoring& scoring, alignment::AlignmentMode mode, std::size_t first,
+                std::size_t last, SideA sideA, std::vector<alignment::SequencePair>& batch,
+                PairTable<double>& table) {
+    batch.clear();
+    PairIndex pair = PairAt(first);
+    for (std::size_t p = first; p < last; ++p, Advance(pair)) {
+        const auto i = stretches[static_cast<std::size_t>(pair.I - 1)];
+        const auto k = stretches[static_cast<std::size_t>(pair.K - 1)];
+        batch.push_back(sideA == SideA::First ? alignment::SequencePair{i, k}
+                                              : alignment::SequencePair{k, i});
+    }
+    engine.ScoreBatch(batch, scoring, mode,
+                      std::span<double>(table.cells).subspan(first, last - first));
+}
+
+}  // namespace
+
+ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpus,
+                               const parameters::MatchingParameters& parameters, Metric metric,
+                               int similarCut, int threads, const Progress& progress,
+                               std::string_view phase) {
+    const int units = static_cast<int>(state.UnitTable.size());
+    const bool subsequences = metric == Metric::Subsequences;
+    std::vector<std::span<const std::int32_t>> stretches;
+    stretches.reserve(static_cast<std::size_t>(units));
+    for (std::size_t u = 0; u < state.UnitTable.size(); ++u) {
+        stretches.push_back(Stretch(corpus, state.UnitTable[u]));
+        if (stretches.back().size() > static_cast<std::size_t>(kMaxUnitNeumes)) {
+            return {ComparisonStatus::TooLong, TooLongMessage(state, corpus, u)};
+        }
+    }
+    const ComparisonOutcome outOfMemory{
+        ComparisonStatus::OutOfMemory,
+        "not enough memory to compare " + std::to_string(units) + " units"};
+    const ComparisonOutcome cancelled{ComparisonStatus::Cancelled, "the comparison was cancelled"};
+    const alignment::Scoring scoring(parameters.SimilarityMatrix, parameters.InsertionCosts,
+                                     parameters.n);
+    const alignment::AlignmentMode mode = ModeOf(metric);
+    using Batch = std::vector<alignment::SequencePair>;
+
+    PairTable<double> scoresTable;
+    PairTable<std::vector<alignment::AlignmentPairs>> matchesTable;
+    PairTable<std::vector<double>> matchScoresTable;
+    RunStatus status = RunStatus::Done;
+    try {
+        scoresTable.Reset(units);
+        if (subsequences) {
+            matchesTable.Reset(units);
+            matchScoresTable.Reset(units);
+        }
+        if (!subsequences && Symmetric(scoring)) {
+            // Only scores are kept, and they depend on the stretches' types alone: each
+            // pair of distinct stretches is aligned once and its score serves every pair
+            // of units that holds those two.
+            const DistinctStretches distinct = Distinct(stretches);
+            PairTable<double> distinctScores;
+            distinctScores.Reset(static_cast<int>(distinct.stretches.size()));
+            status = RunInParallel<Batch>(
+                distinctScores.cells.size(), kScoreChunk, threads, progress, phase,
+                [&](alignment::AlignmentEngine& engine, Batch& batch, std::size_t first,
+                    std::size_t last) {
+                    ScoreChunk(engine, distinct.stretches, scoring, mode, first, last,
+                               SideA::Longer, batch, distinctScores);
+                });
+            if (status == RunStatus::Done) {
+                // Column by column of the units' table, on the same threads.
+                status = RunInParallel<int>(
+                    static_cast<std::size_t>(units), 64, threads, {}, phase,
+                    [&](alignment::AlignmentEngine&, int&, std::size_t first, std::size_t last) {
+                        for (std::size_t column = first; column < last; ++column) {
+                            const int k = static_cast<int>(column) + 1;
+                            const int dk = distinct.of[column];
+                            double* out =
+                                scoresTable.cells.data() + PairTable<double>::CellCount(k - 1);
+                            for (int i = 1; i <= k; ++i) {
+                                const int di = distinct.of[static_cast<std::size_t>(i - 1)];
+                                out[i - 1] = distinctScores.at(std::min(di, dk), std::max(di, dk));
+                            }
+                        }
+                    });
+            }
+        } else {
+            status = RunInParallel<Batch>(
+                scoresTable.cells.size(), subsequences ? kChunk : kScoreChunk, threads, progress,
+                phase,
+                [&](alignment::AlignmentEngine& engine, Batch& batch, std::size_t first,
+                    std::size_t last) {
+                    // Every pair's best score on the fast score-only path; under
+                    // Subsequences only the pairs that reach the cutoff are traced for
+                    // their matches.
+                    ScoreChunk(engine, stretches, scoring, mode, first, last, SideA::First, batch,
+                               scoresTable);
+                    if (!subsequences) {
+                        return;
+                    }
+                    PairIndex pair = PairAt(first);
+                    for (std::size_t p = first; p < last; ++p, Advance(pair)) {
+                        if (!(scoresTable.cells[p] >= similarCut)) {
+                            continue;
+                        }
+                        const auto [i, k] = pair;
+                        const Unit& unitI = state.UnitTable[static_cast<std::size_t>(i - 1)];
+                        const Unit& unitK = state.UnitTable[static_cast<std::size_t>(k - 1)];
+                        alignment::NextBestAlignments alignments(
+                            engine, stretches[static_cast<std::size_t>(i - 1)],
+                            stretches[static_cast<std::size_t>(k - 1)], scoring, mode,
+                            alignment::MaskRule::BarAlignedCells, unitI.start, unitK.start);
+                        auto& matches = matchesTable.at(i, k);
+                        auto& matchScores = matchScoresTable.at(i, k);
+                        for (; alignments.Score() >= similarCut &&
+                               static_cast<int>(matches.size()) < kMaxMatchesPerPair;
+                             alignments.Next()) {
+                            if (!alignments.HasAlignedPair()) {
+                                break;  // nothing more to match
+                            }
+                            matchScores.push_back(alignments.Score());
+                            matches.push_back(alignments.Pairs());
+                        }
+                    }
+                });
+        }
+    } catch (const std::bad_alloc&) {
+        return outOfMemory;
+    }
+    if (status == RunStatus::OutOfMemory) {
+        return outOfMemory;
+    }
+    if (status == RunStatus::Cancelled) {
+        return cancelled;
     }
     state.PairScores = std::move(scoresTable);
     if (subsequences) {

@@ -40,7 +40,10 @@ struct ComparisonOutcome {
 // are the same whatever the number of threads. The new tables replace the old ones
 // only when every pair is done: a unit longer than kMaxUnitNeumes is refused before
 // anything is allocated, a lack of memory in any worker stops them all, and a cancel
-// stops them within a chunk of pairs. Progress is reported under `phase` in pairs.
+// stops them within a chunk of pairs. Progress is reported under `phase` in pairs
+// aligned. Under Align all and Free end with similarities alike both ways, units whose
+// stretches hold the same types share their scores, so each pair of distinct stretches
+// is aligned once (the scores are those of aligning every pair).
 ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpus,
                                const parameters::MatchingParameters& parameters, Metric metric,
                                int similarCut, int threads = 0, const Progress& progress = {},

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -91,6 +92,7 @@ struct EmbeddedR {
     SEXP evaluate = nullptr;  // preserved closures of kHelpers
     SEXP assign = nullptr;
     std::thread::id thread;
+    std::uint64_t jobs = 0;  // every job run in R, whatever it did
     std::string startError;  // why R could not be started, when it could not
 
     ~EmbeddedR() {
@@ -205,18 +207,61 @@ void RunAssign(void* data) {
     UNPROTECT(3);
 }
 
-// The packed upper triangle as an order x order matrix, each column's run copied into
-// the top of its column and the rest of the column zeroed.
-SEXP BuildUpperTriangle(const double* packed, R_xlen_t n) {
-    SEXP out = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(n), static_cast<int>(n)));
-    double* cells = REAL(out);
-    const double* from = packed;
-    for (R_xlen_t k = 0; k < n; ++k) {
+// Columns k0..k1 (from 0) of an n x n matrix from the packed upper triangle: each
+// column's run copied into its top and the rest of the column zeroed.
+void FillUpperColumns(const double* packed, double* cells, R_xlen_t n, R_xlen_t k0, R_xlen_t k1) {
+    const double* from = packed + k0 * (k0 + 1) / 2;
+    for (R_xlen_t k = k0; k < k1; ++k) {
         double* column = cells + k * n;
         std::memcpy(column, from, static_cast<std::size_t>(k + 1) * sizeof(double));
         std::memset(column + k + 1, 0, static_cast<std::size_t>(n - k - 1) * sizeof(double));
         from += k + 1;
     }
+}
+
+// Runs work(j0, j1) over 0..n on every core, in ranges of equal `weight` (the work of
+// index j is weight(j)), and on this thread for what no other thread could take. The
+// work touches plain memory only, never R.
+template <typename Weight, typename Work>
+void OnEveryCore(R_xlen_t n, Weight weight, Work work) {
+    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 64u));
+    double total = 0;
+    for (R_xlen_t j = 0; j < n; ++j) {
+        total += weight(j);
+    }
+    std::vector<R_xlen_t> bounds{0};
+    double done = 0;
+    for (R_xlen_t j = 0; j < n; ++j) {
+        done += weight(j);
+        if (done >= total * static_cast<double>(bounds.size()) / threads && j + 1 < n) {
+            bounds.push_back(j + 1);
+        }
+    }
+    bounds.push_back(n);
+    std::vector<std::thread> pool;
+    std::size_t next = 0;
+    try {
+        for (; next + 1 < bounds.size(); ++next) {
+            pool.emplace_back(work, bounds[next], bounds[next + 1]);
+        }
+    } catch (...) {
+        // The ranges no thread could take are done here.
+    }
+    for (; next + 1 < bounds.size(); ++next) {
+        work(bounds[next], bounds[next + 1]);
+    }
+    for (auto& t : pool) {
+        t.join();
+    }
+}
+
+// The packed upper triangle as an order x order matrix, the columns filled on every core.
+SEXP BuildUpperTriangle(const double* packed, R_xlen_t n) {
+    SEXP out = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(n), static_cast<int>(n)));
+    double* cells = REAL(out);
+    OnEveryCore(
+        n, [n](R_xlen_t) { return static_cast<double>(n); },
+        [=](R_xlen_t k0, R_xlen_t k1) { FillUpperColumns(packed, cells, n, k0, k1); });
     UNPROTECT(1);
     return out;
 }
@@ -243,15 +288,18 @@ void RunStartup(void* data) {
 
 // --- A native routine for cluslis.r ------------------------------------------------
 
-// Rows j0..j1 (from 0) of the dissimilarities of cluslis.r's "Method": for j < i,
-// 1 - clamp(xx[j, i] / (root[j] root[i]), 0, 1), a value that is not finite taken as
-// similarity 0, written in "dist" order (row j's pairs after those of rows 0..j-1).
-void DissimilarityRows(const double* xx, const double* root, double* d, R_xlen_t n, R_xlen_t j0,
-                       R_xlen_t j1) {
-    for (R_xlen_t j = j0; j < j1; ++j) {
-        double* out = d + j * n - j * (j + 1) / 2;
-        for (R_xlen_t i = j + 1; i < n; ++i) {
-            double sim = xx[j + i * n] / (root[j] * root[i]);
+// Rows j0..j1 (from 0) of the dissimilarities of cluslis.r's "Method" among the m
+// items `keep` (ascending 0-based indices into the n x n matrix): for a < b,
+// 1 - clamp(xx[ka, kb] / (root[ka] root[kb]), 0, 1), a value that is not finite taken
+// as similarity 0, written in "dist" order (row a's pairs after those of rows 0..a-1).
+void DissimilarityRows(const double* xx, const double* root, const int* keep, R_xlen_t n,
+                       R_xlen_t m, double* d, R_xlen_t j0, R_xlen_t j1) {
+    for (R_xlen_t a = j0; a < j1; ++a) {
+        double* out = d + a * m - a * (a + 1) / 2;
+        const R_xlen_t ka = keep[a];
+        for (R_xlen_t b = a + 1; b < m; ++b) {
+            const R_xlen_t kb = keep[b];
+            double sim = xx[ka + kb * n] / (root[ka] * root[kb]);
             if (!std::isfinite(sim)) {
                 sim = 0;
             }
@@ -260,52 +308,142 @@ void DissimilarityRows(const double* xx, const double* root, double* d, R_xlen_t
     }
 }
 
-// .Call("tesselo_dissimilarity", xx, root, PACKAGE = "(embedding)"): the "dist" values
-// of an n x n double matrix of upper-triangle scores and the n roots of its self-scores,
-// computed on every core. cluslis.r checks the arguments; R's own loop does the same
-// where this routine is not there.
-SEXP TesseloDissimilarity(SEXP xx, SEXP root) {
+// .Call("tesselo_dissimilarity", xx, root, keep, PACKAGE = "(embedding)"): the "dist"
+// values among the items `keep` (1-based, ascending; NULL for all) of an n x n double
+// matrix of upper-triangle scores and the n roots of its self-scores, computed on every
+// core. cluslis.r checks the arguments; R's own loop does the same where this routine
+// is not there.
+SEXP TesseloDissimilarity(SEXP xx, SEXP root, SEXP keep) {
     const R_xlen_t n = Rf_nrows(xx);
-    SEXP d = PROTECT(Rf_allocVector(REALSXP, n > 1 ? n * (n - 1) / 2 : 0));
+    std::vector<int> items;
+    if (keep == R_NilValue) {
+        items.resize(static_cast<std::size_t>(n));
+        for (R_xlen_t i = 0; i < n; ++i) {
+            items[static_cast<std::size_t>(i)] = static_cast<int>(i);
+        }
+    } else {
+        // cluslis.r passes only ascending numbers of items.
+        for (R_xlen_t i = 0; i < XLENGTH(keep); ++i) {
+            items.push_back(INTEGER(keep)[i] - 1);
+        }
+    }
+    const auto m = static_cast<R_xlen_t>(items.size());
+    SEXP d = PROTECT(Rf_allocVector(REALSXP, m > 1 ? m * (m - 1) / 2 : 0));
     const double* cells = REAL(xx);
     const double* roots = REAL(root);
+    const int* kept = items.data();
     double* out = REAL(d);
-    // Rows of equal work per thread: row j holds n - 1 - j pairs.
-    const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 64u));
-    std::vector<R_xlen_t> bounds{0};
-    const double total = static_cast<double>(n) * static_cast<double>(n - 1) / 2;
-    double done = 0;
-    for (R_xlen_t j = 0; j + 1 < n; ++j) {
-        done += static_cast<double>(n - 1 - j);
-        if (done >= total * static_cast<double>(bounds.size()) / threads) {
-            bounds.push_back(j + 1);
-        }
-    }
-    bounds.push_back(n > 0 ? n - 1 : 0);
-    std::vector<std::thread> pool;
-    std::size_t next = 0;
-    try {
-        for (; next + 1 < bounds.size(); ++next) {
-            pool.emplace_back(DissimilarityRows, cells, roots, out, n, bounds[next],
-                              bounds[next + 1]);
-        }
-    } catch (...) {
-        // The rows no thread could take are done here.
-    }
-    for (; next + 1 < bounds.size(); ++next) {
-        DissimilarityRows(cells, roots, out, n, bounds[next], bounds[next + 1]);
-    }
-    for (auto& t : pool) {
-        t.join();
-    }
+    // Row a holds m - 1 - a pairs.
+    OnEveryCore(
+        m > 0 ? m - 1 : 0, [m](R_xlen_t a) { return static_cast<double>(m - 1 - a); },
+        [=](R_xlen_t j0, R_xlen_t j1) {
+            DissimilarityRows(cells, roots, kept, n, m, out, j0, j1);
+        });
     UNPROTECT(1);
     return d;
+}
+
+// Entry (i, k) of the symmetric scores that the upper triangle of xx holds.
+inline double Symmetric(const double* xx, R_xlen_t n, R_xlen_t i, R_xlen_t k) {
+    return i <= k ? xx[i + k * n] : xx[k + i * n];
+}
+
+// A 64-bit mix of a position and a value (the finaliser of splitmix64).
+inline std::uint64_t Mix(R_xlen_t position, double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::uint64_t x = bits ^ (static_cast<std::uint64_t>(position) * 0x9E3779B97F4A7C15ULL);
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+// .Call("tesselo_same_items", xx, root, PACKAGE = "(embedding)"): for each item of an
+// n x n matrix of upper-triangle scores, the first item (1-based) whose row of the
+// symmetric scores is the same as its own, value for value, or the item itself. Items
+// whose root is not finite (no basis for comparison) are never the same as another.
+// Rows are compared through a hash of every entry, found on every core, and the
+// candidates then entry by entry.
+SEXP TesseloSameItems(SEXP xx, SEXP root) {
+    const R_xlen_t n = Rf_nrows(xx);
+    const double* cells = REAL(xx);
+    const double* roots = REAL(root);
+    std::vector<std::uint64_t> hash(static_cast<std::size_t>(n), 0);
+    std::mutex mutex;
+    // Column k holds k + 1 entries: entry (i, k) is in row i at k and in row k at i.
+    OnEveryCore(
+        n, [](R_xlen_t k) { return static_cast<double>(k + 1); },
+        [&](R_xlen_t k0, R_xlen_t k1) {
+            std::vector<std::uint64_t> part(static_cast<std::size_t>(n), 0);
+            for (R_xlen_t k = k0; k < k1; ++k) {
+                for (R_xlen_t i = 0; i <= k; ++i) {
+                    const double v = cells[i + k * n];
+                    part[static_cast<std::size_t>(i)] += Mix(k, v);
+                    if (i != k) {
+                        part[static_cast<std::size_t>(k)] += Mix(i, v);
+                    }
+                }
+            }
+            const std::lock_guard lock(mutex);
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                hash[i] += part[i];
+            }
+        });
+    std::vector<R_xlen_t> order;
+    for (R_xlen_t i = 0; i < n; ++i) {
+        if (std::isfinite(roots[i])) {
+            order.push_back(i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](R_xlen_t x, R_xlen_t y) {
+        return hash[static_cast<std::size_t>(x)] < hash[static_cast<std::size_t>(y)];
+    });
+    SEXP out = PROTECT(Rf_allocVector(INTSXP, n));
+    int* first = INTEGER(out);
+    for (R_xlen_t i = 0; i < n; ++i) {
+        first[i] = static_cast<int>(i) + 1;
+    }
+    // Each item after the first of a run of equal hashes, with that first item, the
+    // run's lowest (the sort keeps the items of equal hashes in their order).
+    std::vector<std::pair<R_xlen_t, R_xlen_t>> candidates;
+    for (std::size_t r = 0; r < order.size();) {
+        std::size_t end = r + 1;
+        while (end < order.size() && hash[static_cast<std::size_t>(order[end])] ==
+                                         hash[static_cast<std::size_t>(order[r])]) {
+            candidates.emplace_back(order[end], order[r]);
+            ++end;
+        }
+        r = end;
+    }
+    std::vector<char> same(candidates.size(), 0);
+    OnEveryCore(
+        static_cast<R_xlen_t>(candidates.size()), [](R_xlen_t) { return 1.0; },
+        [&](R_xlen_t c0, R_xlen_t c1) {
+            for (R_xlen_t c = c0; c < c1; ++c) {
+                const auto [item, model] = candidates[static_cast<std::size_t>(c)];
+                bool equal = true;
+                for (R_xlen_t k = 0; k < n && equal; ++k) {
+                    equal = Symmetric(cells, n, item, k) == Symmetric(cells, n, model, k);
+                }
+                same[static_cast<std::size_t>(c)] = equal ? 1 : 0;
+            }
+        });
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        if (same[c] != 0) {
+            const auto [item, model] = candidates[c];
+            first[item] = static_cast<int>(model) + 1;
+        }
+    }
+    UNPROTECT(1);
+    return out;
 }
 
 void RegisterNativeRoutines() {
     static const R_CallMethodDef calls[] = {
         {"tesselo_dissimilarity",
-         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloDissimilarity)), 2},
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloDissimilarity)), 3},
+        {"tesselo_same_items",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloSameItems)), 2},
         {nullptr, nullptr, 0}};
     R_registerRoutines(R_getEmbeddingDllInfo(), nullptr, calls, nullptr, nullptr);
 }
@@ -353,6 +491,7 @@ bool HoldsNul(const std::string& text) { return text.find('\0') != std::string::
 // Runs a job under R's top-level error handling; on failure returns the message.
 std::optional<std::string> Run(void (*work)(void*), Job& job) {
     job.reply = nullptr;
+    ++Embedded().jobs;
     if (R_ToplevelExec(work, &job) == FALSE || job.reply == nullptr) {
         if (job.reply != nullptr) {
             R_ReleaseObject(job.reply);
@@ -614,6 +753,8 @@ bool RStatisticsServer::EvalStatement(const std::string& expression) {
         return Fail(e.what());
     }
 }
+
+std::optional<std::uint64_t> RStatisticsServer::WorkspaceVersion() const { return Embedded().jobs; }
 
 std::unique_ptr<StatisticsServer> MakeEmbeddedR() { return std::make_unique<RStatisticsServer>(); }
 

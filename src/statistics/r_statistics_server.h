@@ -32,6 +32,8 @@ public:
     std::optional<RValue> EvalValue(const std::string& expression) override;
     bool EvalStatement(const std::string& expression) override;
     std::string LastErrorText() const override { return lastError_; }
+    // Counts the jobs run in the process's one R, from every connection.
+    std::optional<std::uint64_t> WorkspaceVersion() const override;
 
 private:
     bool Fail(std::string text);

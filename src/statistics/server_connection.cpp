@@ -1,6 +1,8 @@
 #include "statistics/server_connection.h"
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "common/log.h"
 
@@ -43,8 +45,68 @@ std::string InFolder(const std::string& folder, const std::string& name) {
     return (std::filesystem::path(folder) / name).string();
 }
 
+// R's workspace as save.image writes it (every object of the global environment, into
+// a file beside the image that is then renamed onto it), uncompressed and in R's native
+// binary serialization, which load() reads as it reads any image: the portable XDR form
+// swaps the bytes of every number and took seconds for a large score matrix.
+constexpr const char* kSaveImage = R"R((function(file) {
+    tmp <- paste0(file, "Tmp")
+    i <- 0L
+    while (file.exists(tmp)) {
+        i <- i + 1L
+        tmp <- paste0(file, "Tmp", i)
+    }
+    con <- file(tmp, "wb")
+    on.exit({ close(con); unlink(tmp) })
+    writeChar("RDB3\n", con, eos = NULL)
+    serialize(as.pairlist(mget(names(.GlobalEnv), envir = .GlobalEnv)), con,
+              xdr = FALSE, version = 3L)
+    close(con)
+    on.exit(unlink(tmp))
+    if (!file.rename(tmp, file)) stop("the workspace could not be saved as ", file, call. = FALSE)
+    on.exit()
+})(file))R";
+
+// The file's time and size, or nothing when it cannot be read.
+std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> Stamp(
+    const std::string& file) {
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(file, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return std::make_pair(time, size);
+}
+
+// Whether `file` holds the workspace as it is: the last save wrote it, nothing has
+// reached R since, and nothing else has written the file.
+bool SavedUnchanged(const StatisticsServer& server, const std::string& file) {
+    const auto version = server.WorkspaceVersion();
+    if (!server.lastSave || !version || server.lastSave->file != file ||
+        server.lastSave->version != *version) {
+        return false;
+    }
+    const auto stamp = Stamp(file);
+    return stamp && stamp->first == server.lastSave->written &&
+           stamp->second == server.lastSave->size;
+}
+
 bool SaveWorkspaceFile(StatisticsServer& server, const std::string& folder) {
-    return WithFile(server, InFolder(folder, ".RData"), "save.image(file = file)");
+    const std::string file = InFolder(folder, ".RData");
+    server.lastSave.reset();
+    if (!WithFile(server, file, kSaveImage)) {
+        return false;
+    }
+    const auto version = server.WorkspaceVersion();
+    const auto stamp = Stamp(file);
+    if (version && stamp) {
+        server.lastSave = WorkspaceSave{file, *version, stamp->first, stamp->second};
+    }
+    return true;
 }
 
 }  // namespace
@@ -77,7 +139,10 @@ bool CloseStatisticsServer(StatisticsServer& server, const Folders& folders, Ui&
     }
     WriteLog(folders, SetwdCommandText(folders.DocumentsFolder));
     WriteLog(folders, "after setwd");
-    bool ok = SaveWorkspaceFile(server, folders.DocumentsFolder);
+    // A workspace that the last analysis saved and that has not changed since is on
+    // disk already.
+    bool ok = SavedUnchanged(server, InFolder(folders.DocumentsFolder, ".RData")) ||
+              SaveWorkspaceFile(server, folders.DocumentsFolder);
     if (ok) {
         WriteLog(folders, "after save");
         ok = server.EvalStatement("graphics.off()");

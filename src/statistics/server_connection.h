@@ -17,7 +17,8 @@ inline constexpr const char* kFileVariable = ".tesselo_file";
 std::string SetwdCommandText(const std::string& folder);
 
 // Logs the working-directory command for `folder`, then saves R's workspace as
-// `folder`/.RData, uncompressed (see OpenStatisticsServer). R's working folder, which is
+// `folder`/.RData, uncompressed, in R's native binary form (load() reads it as any
+// image), and keeps what it wrote in server.lastSave. R's working folder, which is
 // the process's current folder, is never changed, so relative paths given to the
 // program keep meaning what they meant when it started. False when R failed; the
 // reason is in server.LastErrorText().
@@ -31,7 +32,8 @@ bool SaveServerWorkspace(StatisticsServer& server, const Folders& folders,
 // skipped. True when every step succeeded.
 bool OpenStatisticsServer(StatisticsServer& server, const Folders& folders, Ui& ui);
 
-// Shutdown: saves the workspace into the DocumentsFolder, closes
+// Shutdown: saves the workspace into the DocumentsFolder (unless the last save wrote
+// that file and nothing has reached R or the file since), closes
 // R's graphics devices, logging "after setwd", "after save" and "after graph off", and
 // disconnects. A failure shows the server's error titled "R Server Error close" and
 // skips the remaining R steps; the connection is ended in any case, so a second call

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,15 @@ struct RValue {
     static RValue Real(double value);
 };
 
+// What the last workspace save wrote: the file, the server's WorkspaceVersion then,
+// and the file's time and size as written.
+struct WorkspaceSave {
+    std::string file;
+    std::uint64_t version = 0;
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+};
+
 // The connector to the R statistics server. All calls are synchronous and made
 // from the user-interface thread. A failing call returns false / nullopt and
 // leaves its reason in LastErrorText().
@@ -53,6 +63,12 @@ public:
     virtual std::optional<RValue> EvalValue(const std::string& expression) = 0;
     virtual bool EvalStatement(const std::string& expression) = 0;
     virtual std::string LastErrorText() const = 0;
+    // A number that changes with every call that reaches R, so that an equal number
+    // means the workspace is as it was; nullopt when the server cannot tell.
+    virtual std::optional<std::uint64_t> WorkspaceVersion() const { return std::nullopt; }
+
+    // Kept by SaveServerWorkspace, so that an unchanged workspace is not written twice.
+    std::optional<WorkspaceSave> lastSave;
 };
 
 }  // namespace tesselo::statistics

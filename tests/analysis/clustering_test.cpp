@@ -9,6 +9,8 @@
 #include "analysis/pairwise_comparison.h"
 #include "analysis_fixtures.h"
 #include "commands/analysis_commands.h"
+#include "common/log.h"
+#include "testing/test_paths.h"
 
 namespace tesselo::analysis {
 namespace {
@@ -130,6 +132,46 @@ TEST_F(ClusterMatchesTest, AFailedClusteringSaysSo) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "R Server Error Clustering");
     EXPECT_FALSE(ws.analysis.ClusterResults.allMembers.has_value());
+}
+
+// The workspace is saved once, after the clustering: with its inputs and result when it
+// succeeds, with its inputs when cluslis fails.
+TEST_F(ClusterMatchesTest, TheWorkspaceIsSavedOnceAfterTheClustering) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "cluslis fails" : "cluslis succeeds");
+        std::filesystem::remove(documents.path() / kLogFileName);
+        std::filesystem::remove(documents.path() / ".RData");
+        ui.messages.clear();
+        if (fails) {
+            ASSERT_TRUE(server->EvalStatement("cluslis <- function(...) stop('no groups today')"));
+        }
+        Workspace ws = MakeWorkspace(3, {Formula("A", "a"), Formula("B", "b"), Formula("C", "c")});
+        const auto outcome = Analyse(ws, Settings(Metric::AlignAll));
+        EXPECT_EQ(outcome.Ok(), !fails);
+        EXPECT_EQ(ws.analysis.ClusterResults.allMembers.has_value(), !fails);
+        if (fails) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].title, "R Server Error Clustering");
+            EXPECT_NE(ui.messages[0].text.find("no groups today"), std::string::npos);
+        }
+        const std::string log = tesselo::testing::ReadAll(documents.path() / kLogFileName);
+        const auto save = log.find("after save");
+        EXPECT_NE(save, std::string::npos) << log;
+        EXPECT_EQ(log.find("after save", save + 1), std::string::npos) << log;
+        EXPECT_EQ(log.find("after clus") < save, !fails) << log;
+        ASSERT_TRUE(server->Assign(
+            ".image", statistics::RValue::Text((documents.path() / ".RData").string())));
+        const auto held = server->EvalValue(R"R(local({
+            e <- new.env()
+            load(.image, envir = e)
+            c(identical(e$xx, xx), identical(e$phr, phr), identical(e$lim, lim),
+              exists("mm", envir = e, inherits = FALSE) &&
+                  identical(e$mm$arr, get0("mm", .GlobalEnv)$arr))
+        }))R");
+        ASSERT_TRUE(held.has_value()) << server->LastErrorText();
+        EXPECT_EQ(held->numbers, (std::vector<double>{1, 1, 1, fails ? 0.0 : 1.0}));
+        ASSERT_TRUE(server->EvalStatement("rm(list = intersect('mm', ls()))"));
+    }
 }
 
 TEST(MergeOverlappingStretches, JoinsStretchesOfAChantThatOverlapByHalfTheShorter) {

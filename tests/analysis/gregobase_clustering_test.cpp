@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "analysis/comparison_units.h"
 #include "analysis/pairwise_comparison.h"
@@ -92,6 +94,40 @@ TEST_F(GradualeClustering, FastclusterGivesTheGroupsOfAgnes) {
     ASSERT_EQ(compared->numbers.size(), 3u);
     EXPECT_EQ(compared->numbers[0], 1) << "the tie-free groups differ";
     EXPECT_LE(compared->numbers[2] * 20, compared->numbers[1]);
+}
+
+// Ties between equal merges are broken the same way every time: the scores do not
+// depend on how the pairs were spread over threads, and the tree builder takes equal
+// input to the same tree, so one thread and every core give the same clusters.
+TEST_F(GradualeClustering, TheClustersAreTheSameOnOneThreadAndOnEveryCore) {
+    Workspace one;
+    if (!Load(one, 40)) {
+        GTEST_SKIP() << "../shared/data is absent";
+    }
+    Workspace every = one;
+    const PanelSettings settings;
+    std::vector<ClusterResultTables> results;
+    for (auto [ws, threads] : {std::pair{&one, 1}, std::pair{&every, 0}}) {
+        BuildComparisonUnits(ws->analysis, ws->corpus, settings.units);
+        ASSERT_TRUE(ComparePairs(ws->analysis, ws->corpus, ws->parameters, settings.metric,
+                                 settings.SimilarCut, threads)
+                        .Done());
+        ASSERT_TRUE(
+            commands::ClusterMatches(*ws, ui, *server, settings, {.threads = threads}).Ok());
+        ASSERT_TRUE(ws->analysis.ClusterResults.allMembers.has_value());
+    }
+    EXPECT_EQ(one.analysis.ClusterLabels, every.analysis.ClusterLabels);
+    const auto rows = [](const ClusterTable& t) {
+        std::vector<std::tuple<double, double, double>> out;
+        for (const ClusterRow& r : t) {
+            out.emplace_back(r.group, r.member, r.height);
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(*one.analysis.ClusterResults.allMembers),
+              rows(*every.analysis.ClusterResults.allMembers));
+    EXPECT_EQ(rows(*one.analysis.ClusterResults.representatives),
+              rows(*every.analysis.ClusterResults.representatives));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "alignment/engine.h"
 #include "analysis/comparison_units.h"
 #include "analysis_fixtures.h"
 
@@ -118,6 +119,57 @@ TEST(ComparePairs, ThreadsGiveTheSameTablesAsOneThread) {
         EXPECT_EQ(ws.analysis.PairScores.cells, serial.PairScores.cells);
         EXPECT_EQ(ws.analysis.PairMatches.cells, serial.PairMatches.cells);
         EXPECT_EQ(ws.analysis.MatchScores.cells, serial.MatchScores.cells);
+    }
+}
+
+// Units whose stretches repeat one another's types (as many matched stretches do) get
+// the scores of aligning every pair on its own, with similarities alike both ways (each
+// pair of distinct stretches aligned once) and unlike (every pair aligned).
+TEST(ComparePairs, RepeatedStretchesScoreAsIfEachPairWereAligned) {
+    std::mt19937 random(5);
+    std::vector<std::vector<int>> melodies;
+    for (int m = 0; m < 6; ++m) {
+        melodies.emplace_back();
+        for (int k = 0; k < 3 + m * 7; ++k) {
+            melodies.back().push_back(static_cast<int>(random() % 5) + 1);
+        }
+    }
+    std::vector<corpus::ChantRecord> chants;
+    for (int c = 0; c < 30; ++c) {
+        const auto& melody = melodies[random() % melodies.size()];
+        chants.push_back(MakeChant("c" + std::to_string(c), "c", {{"a", true, true, melody}}));
+    }
+    chants.push_back(MakeChant("empty", "e", {{"a", true, true, {}}}));
+    for (const bool symmetric : {true, false}) {
+        Workspace ws = MakeWorkspace(5, chants);
+        if (!symmetric) {
+            ws.parameters.Sim(1, 2) = 4;
+            ws.parameters.Sim(4, 3) = 0.5;
+        }
+        BuildComparisonUnits(ws.analysis, ws.corpus, Units::Chant);
+        const alignment::Scoring scoring(ws.parameters.SimilarityMatrix,
+                                         ws.parameters.InsertionCosts, ws.parameters.n);
+        alignment::AlignmentEngine engine;
+        for (const Metric metric : {Metric::FreeEnd, Metric::AlignAll}) {
+            SCOPED_TRACE(symmetric ? "symmetric" : "not symmetric");
+            ASSERT_TRUE(ComparePairs(ws.analysis, ws.corpus, ws.parameters, metric, 3, 3).Done());
+            const auto mode = metric == Metric::FreeEnd ? alignment::AlignmentMode::FreeEnd
+                                                        : alignment::AlignmentMode::AlignAll;
+            const auto types = [&](int u) {
+                return std::span<const std::int32_t>(
+                    ws.corpus
+                        .Chant(ws.analysis.UnitTable[static_cast<std::size_t>(u - 1)].chantIndex)
+                        .NeumeSeq.TypeIndexes);
+            };
+            const int units = static_cast<int>(ws.analysis.UnitTable.size());
+            for (int k = 1; k <= units; ++k) {
+                for (int i = 1; i <= k; ++i) {
+                    ASSERT_EQ(ws.analysis.PairScores.at(i, k),
+                              engine.Score(types(i), types(k), scoring, mode))
+                        << i << ", " << k;
+                }
+            }
+        }
     }
 }
 

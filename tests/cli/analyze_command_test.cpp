@@ -92,6 +92,35 @@ TEST(AnalyzeCommand, AFailedClusteringExitsOneSaysWhichStepAndStillPrintsTheTabl
     }
 }
 
+// Under an address-space limit far below what the request needs (40,000 verses, whose
+// score table alone takes 6.4 GB), the command stops with a message that says so and
+// exits 1. The address sanitizer reserves more address space than any such limit, so
+// its build cannot run this.
+TEST(AnalyzeCommand, ARequestTooLargeForTheMemoryLimitSaysSoAndExitsOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under a limit of address space";
+#endif
+    std::string chants = "40\r\n";
+    for (int c = 1; c <= 40; ++c) {
+        chants += "\"Chant " + std::to_string(c) + "\",\"C" + std::to_string(c) + "\",1000\r\n";
+        for (int v = 0; v < 1000; ++v) {
+            chants +=
+                "\"a\",#TRUE#,#TRUE#,1\r\n\"punctum\",#FALSE#,#FALSE#,0,\"\",0,\"\",1,"
+                "\"?\",\"Normal g\"\r\n";
+        }
+    }
+    tesselo::testing::TempDir home;
+    const std::string file = home.Write("many.cht", chants);
+    const auto run = tesselo::testing::RunCommand(
+        "ulimit -v 4000000 && HOME=" + Quoted(home.path().string()) + " " +
+        Quoted((tesselo::testing::ProgramFolder() / "tesselo-cli").string()) +
+        " analyze --units verse --metric align-all " + Quoted(file));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("not enough memory to compare 40000 units"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("analyze: the comparison failed"), std::string::npos) << run.err;
+}
+
 TEST(AnalyzeCommand, ARelativePdfIsWrittenWhereTheCommandStarted) {
     tesselo::testing::TempDir home;
     tesselo::testing::TempDir started;

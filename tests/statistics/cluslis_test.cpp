@@ -250,6 +250,60 @@ TEST_F(Cluslis, TheNativeDissimilaritiesEqualTheRLoop) {
               std::vector<double>{0});
 }
 
+// Items whose scores repeat an earlier item's (the same stretch found in several chants)
+// are found, clustered as one item of their number, and put back into the tree: the
+// groups, heights and representatives are those of clustering every item apart.
+TEST_F(Cluslis, RepeatedItemsClusterAsIfEachStoodApart) {
+    ASSERT_TRUE(server.EvalStatement(R"R(
+        set.seed(11); k <- 80
+        centre <- sample(12, k, TRUE)
+        x <- matrix(rnorm(12 * 6), 12)[centre, ] + matrix(rnorm(k * 6, sd = 0.3), k)
+        base <- tcrossprod(x) + 20
+        idx <- c(1:k, 3, 3, 17, 25, 25, 25, 40)[sample(k + 7)]
+        s <- base[idx, idx]; s[lower.tri(s)] <- 0
+        n <- nrow(s)
+        same <- .cluslis_same(s, .cluslis_roots(s))
+        expected <- match(idx, idx)
+        byH <- cluslis(s, as.character(1:n), "", 0.9)
+        byA <- cluslis(s, as.character(1:n), "", 0.9, engine = "agnes")
+        sets <- function(r) sort(vapply(split(r$arr[, 2], r$arr[, 1]),
+                                        function(m) paste(sort(m), collapse = " "), ""))
+        byMember <- function(m) m[order(m[, 2]), 2:3, drop = FALSE]
+    )R"))
+        << server.LastErrorText();
+    EXPECT_EQ(Eval("identical(same, expected)").numbers, std::vector<double>{1});
+    EXPECT_GT(Eval("nrow(byA$arr2)").numbers.at(0), 3.0);
+    EXPECT_EQ(Eval("identical(unname(sets(byA)), unname(sets(byH)))").numbers,
+              std::vector<double>{1});
+    EXPECT_EQ(
+        Eval("isTRUE(all.equal(byMember(byA$arr), byMember(byH$arr), tolerance = 1e-9))").numbers,
+        std::vector<double>{1});
+    EXPECT_EQ(Eval("identical(sort(byA$arr2[, 2]), sort(byH$arr2[, 2]))").numbers,
+              std::vector<double>{1});
+    // The tree holds every item once, its heights rise, and it cuts like the other.
+    EXPECT_EQ(Eval(R"R(local({
+        t <- byH$tree
+        leaves <- -t$merge[t$merge < 0]
+        c(nrow(t$merge) == n - 1, identical(sort(leaves), 1:n), identical(sort(t$order), 1:n),
+          !is.unsorted(t$height), identical(unname(stats::cutree(t, h = 0.1)),
+                                             unname(stats::cutree(byA$tree, h = 0.1))))
+    }))R")
+                  .numbers,
+              (std::vector<double>{1, 1, 1, 1, 1}));
+}
+
+// An item with no basis for comparison (a self-score that is not positive) is never
+// taken for the same as another, however alike their scores.
+TEST_F(Cluslis, ItemsWithoutASelfScoreAreNeverTheSame) {
+    EXPECT_EQ(Eval(R"R(local({
+        s <- matrix(c(0, 0, 5,  0, 0, 5,  0, 0, 9), 3)
+        s[lower.tri(s)] <- 0
+        .cluslis_same(s, .cluslis_roots(s))
+    }))R")
+                  .numbers,
+              (std::vector<double>{1, 2, 3}));
+}
+
 // fastcluster builds the tree in n^2 time, agnes in n^3; both must give the same
 // groups, heights and representatives.
 TEST_F(Cluslis, BothTreeBuildersAgree) {

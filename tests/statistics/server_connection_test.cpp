@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +44,7 @@ public:
         return r.EvalStatement(expression);
     }
     std::string LastErrorText() const override { return r.LastErrorText(); }
+    std::optional<std::uint64_t> WorkspaceVersion() const override { return r.WorkspaceVersion(); }
 
     RStatisticsServer r;
     std::vector<std::string> calls;
@@ -70,7 +72,18 @@ std::string WithFile(const std::string& statement) {
            statement + " })";
 }
 const std::string kSource = WithFile("source(file, chdir = FALSE)");
-const std::string kSave = WithFile("save.image(file = file)");
+// A workspace save, as its call begins.
+const std::string kSave = WithFile("").substr(0, WithFile("").size() - 3) + "(function(file) {";
+
+// The calls, each save shortened to kSave.
+std::vector<std::string> Calls(const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const auto& call : calls) {
+        const bool save = call.rfind(kSave, 0) == 0 && call.find("serialize(") != std::string::npos;
+        out.push_back(save ? kSave : call);
+    }
+    return out;
+}
 const std::string kUncompressed =
     "EvalStatement options(save.image.defaults = list(compress = FALSE))";
 
@@ -167,11 +180,12 @@ TEST_F(ServerConnection, SaveWritesAnUncompressedWorkspaceIntoTheFolderAndStaysP
     EXPECT_EQ(fs::current_path(), started);
     EXPECT_EQ(fs::path(RWorkingFolder(server)), started);
     EXPECT_EQ(LogLines(folders).back(), SetwdCommandText(folder.string()));
-    // An uncompressed image begins with R's own magic, not gzip's.
+    // An uncompressed image begins with R's own magic, not gzip's: that of its native
+    // binary form.
     std::ifstream image(folder / ".RData", std::ios::binary);
     std::string magic(5, '\0');
     image.read(magic.data(), 5);
-    EXPECT_EQ(magic, "RDX3\n");
+    EXPECT_EQ(magic, "RDB3\n");
 }
 
 TEST_F(ServerConnection, CloseSavesIntoTheDocumentsFolderAndRunsOnce) {
@@ -188,7 +202,7 @@ TEST_F(ServerConnection, CloseSavesIntoTheDocumentsFolderAndRunsOnce) {
                                         SetwdCommandText(folders.ProgramFolder),
                                         SetwdCommandText(folders.DocumentsFolder), "after setwd",
                                         "after save", "after graph off"}));
-    EXPECT_EQ(server.calls,
+    EXPECT_EQ(Calls(server.calls),
               (std::vector<std::string>{"Assign .tesselo_file", kSave,
                                         "EvalStatement graphics.off()", "Disconnect"}));
     EXPECT_FALSE(server.IsConnected());
@@ -199,6 +213,61 @@ TEST_F(ServerConnection, CloseSavesIntoTheDocumentsFolderAndRunsOnce) {
     ASSERT_TRUE(server.Assign("image", RValue::Text((documents.path() / ".RData").string())));
     ASSERT_TRUE(server.EvalStatement("rm(tesselo_saved); load(image)"));
     EXPECT_EQ(server.EvalValue("tesselo_saved")->numbers, std::vector<double>{5});
+}
+
+TEST_F(ServerConnection, TheSavedImageLoadsAsTheObjectsThatWereSaved) {
+    ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+    ASSERT_TRUE(server.EvalStatement(
+        "rm(list = ls(all.names = TRUE)); big <- matrix(c(0.1, -2, NA, Inf), 2); "
+        "n <- c(1L, NA); s <- c('\xC3\xA9', NA); f <- function(x) x + 1; .hidden <- list(a = 1)"));
+    ASSERT_TRUE(SaveServerWorkspace(server, folders, folders.DocumentsFolder));
+    ASSERT_TRUE(server.Assign("image", RValue::Text((documents.path() / ".RData").string())));
+    const auto same = server.EvalValue(R"R(local({
+        e <- new.env()
+        loaded <- load(image, envir = e)
+        saved <- setdiff(names(.GlobalEnv), "image")
+        c(setequal(loaded, saved),
+          all(vapply(saved, function(n) identical(get(n, e), get(n, .GlobalEnv)), NA)))
+    }))R");
+    ASSERT_TRUE(same.has_value()) << server.LastErrorText();
+    EXPECT_EQ(same->numbers, (std::vector<double>{1, 1}));
+}
+
+// After an analysis has saved the workspace, shutdown writes it again only when
+// something has reached R since, or something else has written the file.
+TEST_F(ServerConnection, CloseSkipsTheSaveOfAnUnchangedWorkspace) {
+    const fs::path image = documents.path() / ".RData";
+    struct Case {
+        const char* name;
+        bool changeR;
+        bool changeFile;
+        bool saves;
+    };
+    for (const Case c : {Case{"unchanged", false, false, false}, Case{"R", true, false, true},
+                         Case{"file", false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+        ASSERT_TRUE(server.Assign("tesselo_saved", RValue::Real(5)));
+        ASSERT_TRUE(SaveServerWorkspace(server, folders, folders.DocumentsFolder));
+        if (c.changeR) {
+            ASSERT_TRUE(server.Assign("tesselo_saved", RValue::Real(6)));
+        }
+        if (c.changeFile) {
+            std::ofstream(image, std::ios::app) << "x";
+        }
+        server.calls.clear();
+        EXPECT_TRUE(CloseStatisticsServer(server, folders, ui));
+        const bool saved = std::find(server.calls.begin(), server.calls.end(),
+                                     "Assign .tesselo_file") != server.calls.end();
+        EXPECT_EQ(saved, c.saves);
+        EXPECT_EQ(LogLines(folders).back(), "after graph off");
+        ASSERT_TRUE(server.Connect("R"));
+        ASSERT_TRUE(server.Assign("image", RValue::Text(image.string())));
+        const auto value = server.EvalValue("local({ load(image); tesselo_saved })");
+        ASSERT_TRUE(value.has_value()) << server.LastErrorText();
+        EXPECT_EQ(value->numbers, std::vector<double>{c.changeR ? 6.0 : 5.0});
+        server.Disconnect();
+    }
 }
 
 TEST_F(ServerConnection, FailedSaveShowsTheCloseErrorSkipsTheRestAndEndsTheConnection) {
@@ -212,7 +281,7 @@ TEST_F(ServerConnection, FailedSaveShowsTheCloseErrorSkipsTheRestAndEndsTheConne
     EXPECT_EQ(ui.messages[0].text, server.r.LastErrorText());
     EXPECT_EQ(LogLines(folders),
               (std::vector<std::string>{SetwdCommandText(folders.DocumentsFolder), "after setwd"}));
-    EXPECT_EQ(server.calls,
+    EXPECT_EQ(Calls(server.calls),
               (std::vector<std::string>{"Assign .tesselo_file", kSave, "Disconnect"}));
     EXPECT_FALSE(CloseStatisticsServer(server, folders, ui));
     EXPECT_EQ(ui.messages.size(), 1u);
