@@ -31,7 +31,7 @@ int RunFileImport(const std::vector<std::string>& argv, const char* kind,
     const corpus::NeumeCatalogue catalogue = LoadCatalogueOption(parsed);
     std::set<std::string> taken;
     const corpus::GabcImportResult result =
-        importer(parsed.Positionals(), catalogue, taken, corpus::kMaxChantCount);
+        importer(parsed.Positionals(), catalogue, taken, corpus::kMaxChantCount, Progress{});
     for (const corpus::GabcImportFailure& f : result.failed) {
         std::cerr << f.reason << "\n";
     }

@@ -8,7 +8,13 @@ namespace tesselo::cli {
 namespace {
 
 int RunImportVolpiano(const std::vector<std::string>& argv) {
-    return RunFileImport(argv, "Volpiano", corpus::ImportVolpianoFiles);
+    return RunFileImport(
+        argv, "Volpiano",
+        [](const std::vector<std::string>& paths, const corpus::NeumeCatalogue& catalogue,
+           std::set<std::string>& taken, int maxChants, const Progress& progress) {
+            progress.Report("converting Volpiano files", 0, 1);
+            return corpus::ImportVolpianoFiles(paths, catalogue, taken, maxChants);
+        });
 }
 
 const Registration kRegistration{

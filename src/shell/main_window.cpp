@@ -60,6 +60,7 @@
 #include "shell/status_summary.h"
 #include "shell/twips.h"
 #include "shell/window_memory.h"
+#include "shell/work_thread.h"
 #include "statistics/r_statistics_server.h"
 #include "statistics/server_connection.h"
 
@@ -120,6 +121,9 @@ public:
     void MenusChanged() override {
         w_.ApplyMenus();
         p_.MenusChanged();
+    }
+    bool RunWork(const std::string& title, const Progress&, const Work& work) override {
+        return w_.RunWork(title, work);
     }
 
 private:
@@ -443,6 +447,27 @@ void MainWindow::EndBusy() {
     show();
     raise();
     activateWindow();
+}
+
+bool MainWindow::RunWork(const std::string& title, const Ui::Work& work) {
+    // A command that has a progress window (Request) shows this part there too.
+    std::unique_ptr<ProgressWindow> own;
+    if (progressWindow_ == nullptr) {
+        own = std::make_unique<ProgressWindow>(this, QString::fromStdString(title));
+        progressWindow_ = own.get();
+    }
+    struct Running {
+        MainWindow& w;
+        bool own;
+        ~Running() {
+            w.workRunning_ = false;
+            if (own) {
+                w.progressWindow_ = nullptr;
+            }
+        }
+    } running{*this, own != nullptr};
+    workRunning_ = true;
+    return RunOffWindowThread(*progressWindow_, work);
 }
 
 void MainWindow::MnuWCascade_Click() {
@@ -833,7 +858,7 @@ void MainWindow::MnuCalculate_Click() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // While a command runs (its progress window lets events through) the window stays.
-    if (busy_) {
+    if (busy_ || progressWindow_ != nullptr) {
         event->ignore();
         return;
     }

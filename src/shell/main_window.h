@@ -76,6 +76,10 @@ public:
     QPrinter& printer() { return printer_; }
     // The progress window of the command that runs, or nullptr.
     ProgressWindow* progressWindow() const { return progressWindow_; }
+    // Whether the long part of a command is running off the window's thread.
+    bool WorkRunning() const { return workRunning_; }
+    // Runs the long part of a command off the window's thread (Ui::RunWork).
+    bool RunWork(const std::string& title, const Ui::Work& work);
 
     // Helpers of the whole program.
     void BeginBusy();
@@ -182,6 +186,7 @@ private:
     notation::ui::CanvasStrip* picture2_ = nullptr;
     bool busy_ = false;
     ProgressWindow* progressWindow_ = nullptr;
+    bool workRunning_ = false;
     bool shutDown_ = false;
 };
 

@@ -56,12 +56,22 @@ QString ProgressWindow::Describe(std::string_view phase, std::size_t done, std::
     return text;
 }
 
-void ProgressWindow::Report(std::string_view phase, std::size_t done, std::size_t total) {
+void ProgressWindow::Show(std::string_view phase, std::size_t done, std::size_t total) {
     if (!cancel_.load()) {
         dialog_->setLabelText(Describe(phase, done, total));
     }
     const double share = total == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(total);
     dialog_->setValue(static_cast<int>(share * kBarSteps));
+}
+
+void ProgressWindow::Appear() {
+    if (!dialog_->isVisible()) {
+        dialog_->show();
+    }
+}
+
+void ProgressWindow::Report(std::string_view phase, std::size_t done, std::size_t total) {
+    Show(phase, done, total);
     // The window repaints and answers (Cancel above all) while the command works.
     QCoreApplication::processEvents();
     if (dialog_->wasCanceled()) {
