@@ -18,7 +18,7 @@ int RunImportVolpiano(const std::vector<std::string>& argv) {
 }
 
 const Registration kRegistration{
-    {"import-volpiano", "IN.txt|IN.csv... -o OUT.cht [--json] [--catalogue FILE]",
+    {"import-volpiano", "IN.txt|IN.csv... -o OUT.cht [--json] [--quiet] [--catalogue FILE]",
      "Converts Volpiano melodies (one a line, or a CSV with a volpiano column) into one chant "
      "file; reports the melodies it could not convert.",
      RunImportVolpiano}};

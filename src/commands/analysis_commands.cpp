@@ -50,8 +50,8 @@ analysis::ComparisonOutcome CompareOffThread(Workspace& ws, Ui& ui, analysis::An
     return compared;
 }
 
-// A cancel that arrived in a step that cannot stop part-way (the server's) ends the
-// request there, with the tables as they were.
+// A cancel that arrived as a step ended, or in a step that cannot stop part-way (the
+// server's), ends the request before the next step, with the tables as they were.
 AnalysisOutcome CancelledAfter(Ui& ui, const std::string& step) {
     ui.Message("the analysis was cancelled");
     return {step, true};
@@ -74,6 +74,9 @@ AnalysisOutcome RequestSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer
         ws, ui, next, settings.metric, settings.SimilarCut, run, analysis::kComparisonPhase);
     if (!compared.Done()) {
         return Stopped(ui, compared, "comparison");
+    }
+    if (run.progress.Cancelled()) {
+        return CancelledAfter(ui, "comparison");
     }
     next.MatchTablesMade = settings.metric == Metric::Subsequences;
     const AnalysisOutcome clustered = ClusterSteps(ws, next, ui, server, settings, run, step);
@@ -172,6 +175,9 @@ AnalysisOutcome ClusterSteps(Workspace& ws, analysis::AnalysisState& a, Ui& ui,
                          analysis::kSecondComparisonPhase);
     if (!compared.Done()) {
         return Stopped(ui, compared, "second comparison");
+    }
+    if (run.progress.Cancelled()) {
+        return CancelledAfter(ui, "second comparison");
     }
     a.UnitTable = std::move(stretches.UnitTable);
     a.ClusterLabels = std::move(stretches.ClusterLabels);
