@@ -456,17 +456,22 @@ bool MainWindow::RunWork(const std::string& title, const Ui::Work& work) {
         own = std::make_unique<ProgressWindow>(this, QString::fromStdString(title));
         progressWindow_ = own.get();
     }
+    // The menus are out of reach while the work runs, also for commands that do not
+    // enter the busy state (Open).
     struct Running {
         MainWindow& w;
         bool own;
+        bool menus;
         ~Running() {
             w.workRunning_ = false;
+            w.menuBar()->setEnabled(menus);
             if (own) {
                 w.progressWindow_ = nullptr;
             }
         }
-    } running{*this, own != nullptr};
+    } running{*this, own != nullptr, menuBar()->isEnabled()};
     workRunning_ = true;
+    menuBar()->setEnabled(false);
     return RunOffWindowThread(*progressWindow_, work);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,7 +104,8 @@ protected:
     // did, and then Cancel pressed.
     void CancelWhenWorking(bool& working) {
         QTimer::singleShot(0, [this, &working] {
-            working = window->WorkRunning() && window->progressWindow() != nullptr;
+            working = window->WorkRunning() && window->progressWindow() != nullptr &&
+                      !window->menuBar()->isEnabled();
             if (window->progressWindow() != nullptr) {
                 PressCancel(*window->progressWindow());
             }
