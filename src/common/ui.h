@@ -73,6 +73,11 @@ public:
         work(progress);
         return !progress.Cancelled();
     }
+    // The same for long work that must stay on the window's thread (it draws on a
+    // window): a window shows its progress with Cancel and answers at each report.
+    virtual bool RunWorkHere(const std::string& title, const Progress& progress, const Work& work) {
+        return RunWork(title, progress, work);
+    }
 };
 
 // Enters the busy state on construction and always leaves it, so that a command

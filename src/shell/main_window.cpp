@@ -123,7 +123,10 @@ public:
         p_.MenusChanged();
     }
     bool RunWork(const std::string& title, const Progress&, const Work& work) override {
-        return w_.RunWork(title, work);
+        return w_.RunWork(title, work, WorkPlace::OffThread);
+    }
+    bool RunWorkHere(const std::string& title, const Progress&, const Work& work) override {
+        return w_.RunWork(title, work, WorkPlace::Here);
     }
 
 private:
@@ -449,7 +452,7 @@ void MainWindow::EndBusy() {
     activateWindow();
 }
 
-bool MainWindow::RunWork(const std::string& title, const Ui::Work& work) {
+bool MainWindow::RunWork(const std::string& title, const Ui::Work& work, WorkPlace place) {
     // A command that has a progress window (Request) shows this part there too.
     std::unique_ptr<ProgressWindow> own;
     if (progressWindow_ == nullptr) {
@@ -470,8 +473,12 @@ bool MainWindow::RunWork(const std::string& title, const Ui::Work& work) {
             }
         }
     } running{*this, own != nullptr, menuBar()->isEnabled()};
-    workRunning_ = true;
     menuBar()->setEnabled(false);
+    if (place == WorkPlace::Here) {
+        work(progressWindow_->ForCommand());
+        return !progressWindow_->WasCancelled();
+    }
+    workRunning_ = true;
     return RunOffWindowThread(*progressWindow_, work);
 }
 

@@ -78,8 +78,10 @@ public:
     ProgressWindow* progressWindow() const { return progressWindow_; }
     // Whether the long part of a command is running off the window's thread.
     bool WorkRunning() const { return workRunning_; }
-    // Runs the long part of a command off the window's thread (Ui::RunWork).
-    bool RunWork(const std::string& title, const Ui::Work& work);
+    // Runs the long part of a command off the window's thread (Ui::RunWork) or, for work
+    // that draws on a window, here with events let through at each report.
+    enum class WorkPlace { OffThread, Here };
+    bool RunWork(const std::string& title, const Ui::Work& work, WorkPlace place);
 
     // Helpers of the whole program.
     void BeginBusy();

@@ -68,8 +68,10 @@ void ProgressWindow::Appear() {
 
 void ProgressWindow::Report(std::string_view phase, std::size_t done, std::size_t total) {
     Show(phase, done, total);
-    // The window repaints and answers (Cancel above all) while the command works.
-    QCoreApplication::processEvents();
+    // The window repaints and answers (Cancel above all) while the command works; input
+    // waits until the dialog shows and then holds it off the main window.
+    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
     if (dialog_->wasCanceled()) {
         cancel_.store(true);
     }

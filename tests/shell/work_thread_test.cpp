@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -237,6 +238,34 @@ TEST_F(WorkInWindowTest, CancelledReadingLeavesTheLoadedChants) {
         EXPECT_TRUE(ui.ScriptDone());
         EXPECT_FALSE(w.IsBusy());
     }
+}
+
+// Drawing stays on the window's thread (it draws on the window) but lets events through
+// at each chant; a cancel before the first chant leaves the window's table as it was.
+TEST_F(WorkInWindowTest, DisplaySelectedAnswersAtEachChantAndCancelStopsIt) {
+    MainWindow& w = Opened();
+    w.Action("MnuDisplay")->trigger();
+    const auto before = w.workspace().chantWindow.DisplayedNeumes;
+    ASSERT_FALSE(before.empty());
+    w.chantList()->selectAll();
+    ASSERT_GT(w.workspace().corpus.ChantCount(), 1);
+
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        answered = w.progressWindow() != nullptr && !w.menuBar()->isEnabled();
+        if (answered) {
+            PressCancel(*w.progressWindow());
+        }
+    });
+    w.Action("MnuDisplaySel")->trigger();
+    EXPECT_TRUE(answered) << "an event was handled while the chants were drawn";
+    EXPECT_EQ(w.workspace().chantWindow.DisplayedNeumes.size(), before.size());
+    EXPECT_EQ(w.progressWindow(), nullptr);
+    EXPECT_TRUE(w.menuBar()->isEnabled());
+
+    // Without a cancel every selected chant is drawn.
+    w.Action("MnuDisplaySel")->trigger();
+    EXPECT_GT(w.workspace().chantWindow.DisplayedNeumes.size(), before.size());
 }
 
 }  // namespace
