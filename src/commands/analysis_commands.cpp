@@ -93,31 +93,34 @@ AnalysisOutcome RequestSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer
         next.MatchScores = std::move(a.MatchScores);
     }
     a = std::move(next);
+    // The analysis is whole from here on; the reports are drawn on their windows, on the
+    // window's thread, and a cancel now only stops the drawing.
     windows.aligned.Hide();
-    const std::string name = a.SingleChantName;
-    step = "aligned report";
-    run.progress.Report(kReportsPhase, 0, 1);
-    if (settings.metric == Metric::Subsequences && settings.Alignprint) {
-        analysis::PrintAlignedMatches(a, SourcesOf(ws),
-                                      notation::Destination::OnWindow(windows.aligned),
-                                      analysis::AlignedReportTitle(name));
-    }
-    step = "cluster reports";
-    run.progress.Report(kReportsPhase, 0, 1);
     windows.allMembers.Hide();
     windows.representatives.Hide();
-    if (settings.allsub) {
-        analysis::PrintClusters(a, SourcesOf(ws),
-                                notation::Destination::OnWindow(windows.allMembers),
-                                analysis::ClusterSlot::AllMembers, a.ClusterLabels,
-                                analysis::ClustersReportTitle(settings.metric, name));
-    }
-    if (settings.repsub) {
-        analysis::PrintClusters(a, SourcesOf(ws),
-                                notation::Destination::OnWindow(windows.representatives),
-                                analysis::ClusterSlot::Representatives, a.ClusterLabels,
-                                analysis::RepresentativesReportTitle(settings.metric, name));
-    }
+    const std::string name = a.SingleChantName;
+    ui.RunWorkHere("Request", run.progress, [&](const Progress& progress) {
+        step = "aligned report";
+        progress.Report(kReportsPhase, 0, 1);
+        if (settings.metric == Metric::Subsequences && settings.Alignprint) {
+            analysis::PrintAlignedMatches(a, SourcesOf(ws),
+                                          notation::Destination::OnWindow(windows.aligned),
+                                          analysis::AlignedReportTitle(name), progress);
+        }
+        step = "cluster reports";
+        if (settings.allsub && !progress.Cancelled()) {
+            analysis::PrintClusters(a, SourcesOf(ws),
+                                    notation::Destination::OnWindow(windows.allMembers),
+                                    analysis::ClusterSlot::AllMembers, a.ClusterLabels,
+                                    analysis::ClustersReportTitle(settings.metric, name), progress);
+        }
+        if (settings.repsub && !progress.Cancelled()) {
+            analysis::PrintClusters(
+                a, SourcesOf(ws), notation::Destination::OnWindow(windows.representatives),
+                analysis::ClusterSlot::Representatives, a.ClusterLabels,
+                analysis::RepresentativesReportTitle(settings.metric, name), progress);
+        }
+    });
     ui.CascadeWindows();
     ws.menus.PrintAnalysis = true;
     ui.MenusChanged();
@@ -210,20 +213,26 @@ void PrintAnalysis(const Workspace& ws, Ui& ui, const PanelSettings& settings,
     ui.PrinterSetup();  // the reports are printed whether the dialog was confirmed or not
     const analysis::AnalysisState& a = ws.analysis;
     const std::string& name = a.SingleChantName;
-    if (settings.metric == Metric::Subsequences && settings.Alignprint) {
-        analysis::PrintAlignedMatches(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
-                                      analysis::AlignedReportTitle(name));
-    }
-    if (settings.allsub) {
-        analysis::PrintClusters(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
-                                analysis::ClusterSlot::AllMembers, a.ClusterLabels,
-                                analysis::ClustersReportTitle(settings.metric, name));
-    }
-    if (settings.repsub) {
-        analysis::PrintClusters(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
-                                analysis::ClusterSlot::Representatives, a.ClusterLabels,
-                                analysis::RepresentativesReportTitle(settings.metric, name));
-    }
+    // Printing draws with Qt on the window's thread; a cancel ends the report being
+    // printed where it is and prints no further report (the caller drops that job).
+    ui.RunWorkHere("PrintAnalysis", {}, [&](const Progress& progress) {
+        if (settings.metric == Metric::Subsequences && settings.Alignprint) {
+            analysis::PrintAlignedMatches(a, SourcesOf(ws),
+                                          notation::Destination::OnPrinter(printer()),
+                                          analysis::AlignedReportTitle(name), progress);
+        }
+        if (settings.allsub && !progress.Cancelled()) {
+            analysis::PrintClusters(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
+                                    analysis::ClusterSlot::AllMembers, a.ClusterLabels,
+                                    analysis::ClustersReportTitle(settings.metric, name), progress);
+        }
+        if (settings.repsub && !progress.Cancelled()) {
+            analysis::PrintClusters(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
+                                    analysis::ClusterSlot::Representatives, a.ClusterLabels,
+                                    analysis::RepresentativesReportTitle(settings.metric, name),
+                                    progress);
+        }
+    });
 }
 
 }  // namespace tesselo::commands

@@ -476,10 +476,12 @@ bool MainWindow::RunWork(const std::string& title, const Ui::Work& work, WorkPla
     menuBar()->setEnabled(false);
     if (place == WorkPlace::Here) {
         work(progressWindow_->ForCommand());
-        return !progressWindow_->WasCancelled();
+    } else {
+        workRunning_ = true;
+        RunOffWindowThread(*progressWindow_, work);
     }
-    workRunning_ = true;
-    return RunOffWindowThread(*progressWindow_, work);
+    workCancelled_ = progressWindow_->WasCancelled();
+    return !workCancelled_;
 }
 
 void MainWindow::MnuWCascade_Click() {
@@ -706,16 +708,23 @@ void MainWindow::Print(F&& print) {
     std::vector<std::string> failures;
     std::unique_ptr<notation::qt::PdfFile> pdf;
     std::unique_ptr<notation::Canvas> canvas;
+    // A job that a cancel in the progress window cut short (the last one begun) is
+    // dropped: its PDF is not written and a printer's job is aborted.
+    workCancelled_ = false;
     auto endJob = [&] {
+        const bool cancelled = workCancelled_;
         const auto* printer = dynamic_cast<notation::qt::PrinterCanvas*>(canvas.get());
-        const bool printed = printer != nullptr && printer->Ok();
+        const bool printed = !cancelled && printer != nullptr && printer->Ok();
+        if (cancelled && !pdf && canvas) {
+            printer_.abort();
+        }
         canvas.reset();
         if (pdf) {
-            if (!pdf->Save(printed)) {
+            if (!pdf->Save(printed) && !cancelled) {
                 failures.push_back(pdf->Failure());
             }
             pdf.reset();
-        } else if (job > 0 && !printed) {
+        } else if (job > 0 && !printed && !cancelled) {
             refused = true;
         }
     };
@@ -756,7 +765,7 @@ void MainWindow::Print(F&& print) {
             text += "\n" + f;
         }
         ui().Message(text + ".");
-    } else if (toDefaultFile && file == defaultFile && job > 0) {
+    } else if (toDefaultFile && file == defaultFile && job > 0 && QFileInfo::exists(defaultFile)) {
         ui().Message("No printer is set up, so the print went to " + file.toStdString() +
                      (job > 1 ? " (and the files numbered after it)" : "") + ".");
     }
@@ -812,11 +821,15 @@ void MainWindow::MnuRequest_Click() {
         // the tables of the last analysis as they were.
         ProgressWindow progress(this, "Request");
         progressWindow_ = &progress;
+        // The window goes with the command, also when the command fails.
+        const struct Gone {
+            ProgressWindow*& window;
+            ~Gone() { window = nullptr; }
+        } gone{progressWindow_};
         commands::AnalysisRun run;
         run.progress = progress.ForCommand();
         const commands::AnalysisOutcome outcome = commands::Request(
             ws_, ui(), *server_, Settings(), {*reports_[0], *reports_[1], *reports_[2]}, run);
-        progressWindow_ = nullptr;
         ShowResult(outcome.cancelled ? std::string("the analysis was cancelled")
                                      : AnalysisStatus(ws_.analysis));
     });

@@ -189,6 +189,7 @@ private:
     bool busy_ = false;
     ProgressWindow* progressWindow_ = nullptr;
     bool workRunning_ = false;
+    bool workCancelled_ = false;  // the last work run was cancelled
     bool shutDown_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -266,6 +268,36 @@ TEST_F(WorkInWindowTest, DisplaySelectedAnswersAtEachChantAndCancelStopsIt) {
     // Without a cancel every selected chant is drawn.
     w.Action("MnuDisplaySel")->trigger();
     EXPECT_GT(w.workspace().chantWindow.DisplayedNeumes.size(), before.size());
+}
+
+// Printing draws on the window's thread too; a cancel drops the report being printed
+// (its file is not written) and prints no further report.
+TEST_F(WorkInWindowTest, CancelledPrintAnalysisWritesNoFileOfTheReportCutShort) {
+    MainWindow& w = Opened();
+    const auto pdf = documents.path() / "analysis.pdf";
+    w.printer().setOutputFormat(QPrinter::PdfFormat);
+    w.printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    w.workspace().menus.PrintAnalysis = true;  // the two cluster reports, empty
+    w.ApplyMenus();
+    ui.ExpectPrinterSetup(true);
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        answered = w.progressWindow() != nullptr;
+        if (answered) {
+            PressCancel(*w.progressWindow());
+        }
+    });
+    const std::size_t messages = ui.messages.size();
+    w.Action("MnuPrintAnalysis")->trigger();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(std::filesystem::exists(documents.path() / "analysis-2.pdf"));
+    EXPECT_EQ(ui.messages.size(), messages) << ui.messages.back().text;
+
+    ui.ExpectPrinterSetup(true);
+    w.Action("MnuPrintAnalysis")->trigger();
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(std::filesystem::exists(documents.path() / "analysis-2.pdf"));
 }
 
 }  // namespace
