@@ -467,7 +467,9 @@ bool MainWindow::RunWork(const std::string& title, const Ui::Work& work, WorkPla
         bool menus;
         ~Running() {
             w.workRunning_ = false;
+            // Enabling the bar enables its menus too: their own states are put back.
             w.menuBar()->setEnabled(menus);
+            w.ApplyMenus();
             if (own) {
                 w.progressWindow_ = nullptr;
             }

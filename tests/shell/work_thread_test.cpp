@@ -157,11 +157,17 @@ TEST_F(WorkInWindowTest, ACancelAfterTheFirstComparisonKeepsEveryTableOfTheLastR
 
     // Cancel once the first comparison has ended, as the progress window says.
     bool pressed = false;
+    bool menusFree = false;  // a menu usable while the request was busy
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         ProgressWindow* progress = w.progressWindow();
-        if (!pressed && progress != nullptr &&
-            !progress->Dialog()->labelText().startsWith("Comparison")) {
+        if (progress != nullptr) {
+            menusFree = menusFree || w.Action("MnuFile")->isEnabled();
+        }
+        // The label names the command until the first report.
+        const QString label = progress != nullptr ? progress->Dialog()->labelText() : "";
+        if (!pressed && progress != nullptr && label != "Request" &&
+            !label.startsWith("Comparison")) {
             pressed = true;
             PressCancel(*progress);
         }
@@ -172,6 +178,7 @@ TEST_F(WorkInWindowTest, ACancelAfterTheFirstComparisonKeepsEveryTableOfTheLastR
     w.Action("MnuRequest")->trigger();
     poll.stop();
     ASSERT_TRUE(pressed);
+    EXPECT_FALSE(menusFree) << "the busy state's menus stay disabled after the threaded part";
     const analysis::AnalysisState& after = w.workspace().analysis;
     EXPECT_EQ(after.UnitTable, before.UnitTable);
     EXPECT_EQ(after.UnitLabels, before.UnitLabels);
