@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "analysis/analysis_reports.h"
 #include "analysis/cluster_csv.h"
 #include "cli/console.h"
 #include "cli/terminal_progress.h"
@@ -225,7 +226,11 @@ public:
     PhaseClock(bool showTimes, bool quiet) : showTimes_(showTimes), terminal_(quiet) {}
 
     void Report(std::string_view phase, std::size_t done, std::size_t total) {
-        Enter(std::string(phase));
+        // The drawing of each report is timed as the one phase "reports", as before the
+        // reports told their own progress.
+        const bool drawing =
+            phase == analysis::kAlignedReportPhase || phase == analysis::kClusterReportPhase;
+        Enter(drawing ? std::string("reports") : std::string(phase));
         terminal_.Report(phase, done, total);
     }
     // Ends the last phase and, when asked, prints the table of phases.
