@@ -332,6 +332,7 @@ int RunAnalyze(const std::vector<std::string>& argv) {
         // nowhere, and its failure is reported with the others once all are printed.
         std::vector<std::unique_ptr<notation::qt::PdfFile>> files;
         std::vector<std::unique_ptr<notation::Canvas>> jobs;
+        ui.progress = run.progress;  // the printing tells its progress as the request did
         commands::PrintAnalysis(ws, ui, settings, [&]() -> notation::Canvas& {
             files.push_back(std::make_unique<notation::qt::PdfFile>(
                 JobFile(*pdf, static_cast<int>(files.size()) + 1)));
