@@ -107,8 +107,9 @@ protected:
     // did, and then Cancel pressed.
     void CancelWhenWorking(bool& working) {
         QTimer::singleShot(0, [this, &working] {
+            // The window refuses to close while the work runs.
             working = window->WorkRunning() && window->progressWindow() != nullptr &&
-                      !window->menuBar()->isEnabled();
+                      !window->menuBar()->isEnabled() && !window->close();
             if (window->progressWindow() != nullptr) {
                 PressCancel(*window->progressWindow());
             }
