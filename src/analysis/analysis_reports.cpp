@@ -14,6 +14,9 @@ namespace {
 
 using notation::Separator;
 
+// How many rows of a cluster report are drawn between two reports of its progress.
+constexpr std::size_t kRowsPerReport = 64;
+
 std::string Kind(Metric metric) {
     return metric == Metric::Subsequences ? " matching subsequences " : " verses/phrases/chants ";
 }
@@ -145,7 +148,11 @@ void PrintPairMatches(ReportSources sources, notation::Canvas& canvas, float& y,
 }
 
 void PrintAlignedMatches(const AnalysisState& a, ReportSources sources, notation::Destination to,
-                         const std::string& title) {
+                         const std::string& title, const Progress& progress) {
+    progress.Report(kAlignedReportPhase, 0, static_cast<std::size_t>(a.PairMatches.U));
+    if (progress.Cancelled()) {
+        return;
+    }
     notation::Canvas& canvas = to.Drawing();
     notation::BeginReport(to, title, {"", "", title, "", ""});
     float x = 0;
@@ -157,6 +164,13 @@ void PrintAlignedMatches(const AnalysisState& a, ReportSources sources, notation
     if (a.MatchTablesMade && units == static_cast<int>(a.UnitLabels.size()) &&
         units == static_cast<int>(a.AlignedUnitChants.size()) && a.MatchScores.U == units) {
         for (int j = 1; j <= units; ++j) {
+            if (j > 1) {
+                progress.Report(kAlignedReportPhase, static_cast<std::size_t>(j - 1),
+                                static_cast<std::size_t>(units));
+            }
+            if (progress.Cancelled()) {
+                break;
+            }
             for (int i = j; i <= units; ++i) {
                 const auto& entry = a.PairMatches.at(j, i);
                 if (entry.empty()) {
@@ -183,7 +197,12 @@ void PrintAlignedMatches(const AnalysisState& a, ReportSources sources, notation
 
 void PrintClusters(const AnalysisState& a, ReportSources sources, notation::Destination to,
                    ClusterSlot slot, const std::vector<std::string>& labels,
-                   const std::string& title) {
+                   const std::string& title, const Progress& progress) {
+    const auto& table = a.ClusterResults[slot];
+    progress.Report(kClusterReportPhase, 0, table ? table->size() : 0);
+    if (progress.Cancelled()) {
+        return;
+    }
     notation::Canvas& canvas = to.Drawing();
     notation::BeginReport(to, title, {title, "============================", "", ""});
     if (to.Window() == nullptr) {
@@ -192,7 +211,6 @@ void PrintClusters(const AnalysisState& a, ReportSources sources, notation::Dest
     }
     float x = 0;
     float y = 0;
-    const auto& table = a.ClusterResults[slot];
     if (!table) {
         notation::EndReport(to);
         return;
@@ -204,7 +222,10 @@ void PrintClusters(const AnalysisState& a, ReportSources sources, notation::Dest
                row.member == std::floor(row.member);
     };
     std::size_t i = 0;
-    while (i < table->size()) {
+    // A report every few rows keeps a window answering without slowing the drawing.
+    std::size_t reported = 0;
+    bool cancelled = false;
+    while (i < table->size() && !cancelled) {
         if (!usable((*table)[i])) {
             ++i;
             continue;
@@ -215,6 +236,14 @@ void PrintClusters(const AnalysisState& a, ReportSources sources, notation::Dest
         canvas.PrintItems({{"Group no: ", Separator::Comma}, {g}});
         canvas.PrintItems({});
         while (i < table->size() && std::nearbyint((*table)[i].group) == g) {
+            if (i - reported >= kRowsPerReport) {
+                reported = i;
+                progress.Report(kClusterReportPhase, i, table->size());
+            }
+            if (progress.Cancelled()) {
+                cancelled = true;
+                break;
+            }
             const ClusterRow& row = (*table)[i++];
             if (!usable(row)) {
                 continue;

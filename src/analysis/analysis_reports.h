@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_state.h"
 #include "common/panel_settings.h"
+#include "common/progress.h"
 #include "corpus/records.h"
 #include "notation/canvas.h"
 #include "notation/destination.h"
@@ -24,9 +25,11 @@ struct ReportSources {
 
 // The aligned-subsequence report: for every pair of units with matches, the pair's
 // labels and each of its matching subsequences with its score, the two sides drawn as
-// notation one above the other.
+// notation one above the other. Reports its progress in units under kAlignedReportPhase;
+// a cancel ends the report where it is.
 void PrintAlignedMatches(const AnalysisState& state, ReportSources sources,
-                         notation::Destination to, const std::string& title);
+                         notation::Destination to, const std::string& title,
+                         const Progress& progress = {});
 
 // The matches of one pair (chantA and chantB are the chants of its two units); y is the
 // caller's y, in and out. Under a unit compared with itself the first match (the unit
@@ -38,9 +41,13 @@ void PrintPairMatches(ReportSources sources, notation::Canvas& canvas, float& y,
 
 // One cluster report from one of the clustering's results: every
 // group under its number, each member with its label, its height and its neumes.
-// Rows whose member is not a label of the clustering are skipped.
+// Rows whose member is not a label of the clustering are skipped. Reports its progress
+// in rows under kClusterReportPhase; a cancel ends the report where it is.
 void PrintClusters(const AnalysisState& state, ReportSources sources, notation::Destination to,
                    ClusterSlot slot, const std::vector<std::string>& labels,
-                   const std::string& title);
+                   const std::string& title, const Progress& progress = {});
+
+inline constexpr std::string_view kAlignedReportPhase = "drawing the aligned subsequences";
+inline constexpr std::string_view kClusterReportPhase = "drawing the clusters";
 
 }  // namespace tesselo::analysis

@@ -1,6 +1,5 @@
 // tesselo-cli analyze: the comparative analysis of Analysis > Request on chant files,
 // with its results as text or JSON and its reports optionally printed to PDF.
-#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,8 +12,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "analysis/analysis_reports.h"
 #include "analysis/cluster_csv.h"
 #include "cli/console.h"
+#include "cli/terminal_progress.h"
 #include "commands/analysis_commands.h"
 #include "corpus/text_export.h"
 #include "notation/qt/offscreen_printing.h"
@@ -222,20 +223,20 @@ std::string JobFile(const std::string& pdf, int job) {
 // Progress on standard error, when it is a terminal, and the time spent in each phase.
 class PhaseClock {
 public:
-    explicit PhaseClock(bool showTimes) : showTimes_(showTimes), terminal_(isatty(2) != 0) {}
+    PhaseClock(bool showTimes, bool quiet) : showTimes_(showTimes), terminal_(quiet) {}
 
     void Report(std::string_view phase, std::size_t done, std::size_t total) {
-        Enter(std::string(phase));
-        if (terminal_) {
-            std::cerr << "\r" << phase << ": " << done << " of " << total << "\x1b[K" << std::flush;
-        }
+        // The drawing of each report is timed as the one phase "reports", as before the
+        // reports told their own progress.
+        const bool drawing =
+            phase == analysis::kAlignedReportPhase || phase == analysis::kClusterReportPhase;
+        Enter(drawing ? std::string("reports") : std::string(phase));
+        terminal_.Report(phase, done, total);
     }
     // Ends the last phase and, when asked, prints the table of phases.
     void Finish() {
         Enter("");
-        if (terminal_) {
-            std::cerr << "\r\x1b[K" << std::flush;
-        }
+        terminal_.Clear();
         if (!showTimes_) {
             return;
         }
@@ -271,7 +272,7 @@ private:
     }
 
     bool showTimes_;
-    bool terminal_;
+    TerminalProgress terminal_;
     std::string current_;
     std::chrono::steady_clock::time_point since_;
     std::vector<std::pair<std::string, double>> order_;
@@ -282,7 +283,7 @@ int RunAnalyze(const std::vector<std::string>& argv) {
         argv,
         {"--catalogue", "--parameters", "--units", "--metric", "--similarity-cutoff",
          "--cluster-limit", "--chants", "--reports", "--pdf", "--threads", "--csv"},
-        {"--json", "--pair-scores", "--merge-overlaps", "--phase-times"});
+        {"--json", "--pair-scores", "--merge-overlaps", "--phase-times", "--quiet"});
     if (args.Positionals().empty()) {
         throw UsageError("no chant file given");
     }
@@ -315,7 +316,7 @@ int RunAnalyze(const std::vector<std::string>& argv) {
     notation::RecordingCanvas aligned = notation::RecordingCanvas::Window(9924, 9636);
     notation::RecordingCanvas all = notation::RecordingCanvas::Window(9924, 9636);
     notation::RecordingCanvas representatives = notation::RecordingCanvas::Window(9924, 9636);
-    PhaseClock clock(args.Flag("--phase-times"));
+    PhaseClock clock(args.Flag("--phase-times"), args.Flag("--quiet"));
     commands::AnalysisRun run;
     run.threads = threads;
     run.progress.report = [&](std::string_view phase, std::size_t done, std::size_t total) {
@@ -331,6 +332,7 @@ int RunAnalyze(const std::vector<std::string>& argv) {
         // nowhere, and its failure is reported with the others once all are printed.
         std::vector<std::unique_ptr<notation::qt::PdfFile>> files;
         std::vector<std::unique_ptr<notation::Canvas>> jobs;
+        ui.progress = run.progress;  // the printing tells its progress as the request did
         commands::PrintAnalysis(ws, ui, settings, [&]() -> notation::Canvas& {
             files.push_back(std::make_unique<notation::qt::PdfFile>(
                 JobFile(*pdf, static_cast<int>(files.size()) + 1)));
@@ -384,7 +386,7 @@ const Registration kRegistration{
      "[--units chant|verse|phrase] [--metric subsequences|align-all|free-end] [--similarity-cutoff "
      "N] "
      "[--cluster-limit N] [--chants 1,3] [--reports aligned,all,representative] [--pdf OUT.pdf] "
-     "[--threads N] [--merge-overlaps] [--phase-times] [--csv OUT.csv] "
+     "[--threads N] [--merge-overlaps] [--phase-times] [--quiet] [--csv OUT.csv] "
      "[--json [--pair-scores]] [--catalogue FILE] [--parameters FILE] FILE...",
      "Runs the comparative analysis of the chosen chants (all when none are chosen) and prints its "
      "results; "
@@ -392,7 +394,9 @@ const Registration kRegistration{
      "one row a cluster member; "
      "--merge-overlaps merges stretches of a chant that overlap by half the shorter before "
      "clustering; --json prints PairScores only with --pair-scores (as [I, K, score] above "
-     "2000 units); --phase-times prints the time of each phase on standard error. A run "
+     "2000 units); --phase-times prints the time of each phase on standard error. On a terminal, "
+     "standard error shows what the analysis is doing and how far it has come; --quiet "
+     "silences it. A run "
      "that fails at any step exits 1 and says which step.",
      RunAnalyze}};
 

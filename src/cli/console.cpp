@@ -27,6 +27,12 @@ void ConsoleUi::Message(const std::string& text, const std::string& title) {
     ++messageCount;
 }
 
+bool ConsoleUi::RunWork(const std::string&, const Progress& given, const Work& work) {
+    const Progress& to = given.report ? given : progress;
+    work(to);
+    return !to.Cancelled();
+}
+
 Answer ConsoleUi::AskYesNoCancel(const std::string&) { return Answer::Yes; }
 
 std::optional<std::string> ConsoleUi::OpenFile(const std::string&, const std::string&) {

@@ -29,9 +29,13 @@ public:
                                         const std::string& initialFolder) override;
     std::optional<std::string> SaveFile(const std::string& filter) override;
     bool PrinterSetup() override { return true; }
+    // Runs the work here, reporting to the given progress or, when it has none, to
+    // `progress` (the terminal's).
+    bool RunWork(const std::string& title, const Progress& given, const Work& work) override;
 
     std::deque<std::string> files;  // answers of the next file dialogs
     int messageCount = 0;
+    Progress progress;  // where work without a progress of its own reports
 };
 
 // The folder of the running executable: the ProgramFolder with the bundled data.

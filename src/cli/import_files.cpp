@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/console.h"
+#include "cli/terminal_progress.h"
 #include "corpus/chant_file.h"
 #include "corpus/chant_file_writer.h"
 
@@ -20,7 +21,7 @@ int RunFileImport(const std::vector<std::string>& argv, const char* kind,
             a = "--output";
         }
     }
-    const Arguments parsed(args, {"--output", "--catalogue"}, {"--json"});
+    const Arguments parsed(args, {"--output", "--catalogue"}, {"--json", "--quiet"});
     const auto output = parsed.Value("--output");
     if (!output) {
         throw UsageError("the output chant file is missing (-o OUT.cht)");
@@ -30,8 +31,12 @@ int RunFileImport(const std::vector<std::string>& argv, const char* kind,
     }
     const corpus::NeumeCatalogue catalogue = LoadCatalogueOption(parsed);
     std::set<std::string> taken;
-    const corpus::GabcImportResult result =
-        importer(parsed.Positionals(), catalogue, taken, corpus::kMaxChantCount);
+    corpus::GabcImportResult result;
+    {
+        TerminalProgress terminal(parsed.Flag("--quiet"));
+        result = importer(parsed.Positionals(), catalogue, taken, corpus::kMaxChantCount,
+                          terminal.ForCommand());
+    }
     for (const corpus::GabcImportFailure& f : result.failed) {
         std::cerr << f.reason << "\n";
     }

@@ -11,9 +11,10 @@ int RunImportGabc(const std::vector<std::string>& argv) {
 }
 
 const Registration kRegistration{
-    {"import-gabc", "IN.gabc... -o OUT.cht [--json] [--catalogue FILE]",
+    {"import-gabc", "IN.gabc... -o OUT.cht [--json] [--quiet] [--catalogue FILE]",
      "Converts GABC files into one chant file; reports the files it could not convert, "
-     "and on standard error what the converted ones write that was left out.",
+     "and on standard error what the converted ones write that was left out. On a terminal, "
+     "standard error shows how many files are converted; --quiet silences it.",
      RunImportGabc}};
 
 }  // namespace

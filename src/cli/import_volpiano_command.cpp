@@ -8,11 +8,17 @@ namespace tesselo::cli {
 namespace {
 
 int RunImportVolpiano(const std::vector<std::string>& argv) {
-    return RunFileImport(argv, "Volpiano", corpus::ImportVolpianoFiles);
+    return RunFileImport(
+        argv, "Volpiano",
+        [](const std::vector<std::string>& paths, const corpus::NeumeCatalogue& catalogue,
+           std::set<std::string>& taken, int maxChants, const Progress& progress) {
+            progress.Report("converting Volpiano files", 0, 1);
+            return corpus::ImportVolpianoFiles(paths, catalogue, taken, maxChants);
+        });
 }
 
 const Registration kRegistration{
-    {"import-volpiano", "IN.txt|IN.csv... -o OUT.cht [--json] [--catalogue FILE]",
+    {"import-volpiano", "IN.txt|IN.csv... -o OUT.cht [--json] [--quiet] [--catalogue FILE]",
      "Converts Volpiano melodies (one a line, or a CSV with a volpiano column) into one chant "
      "file; reports the melodies it could not convert.",
      RunImportVolpiano}};

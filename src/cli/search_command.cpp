@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "cli/console.h"
+#include "cli/terminal_progress.h"
 #include "commands/search_commands.h"
 #include "common/trim.h"
 #include "corpus/text_export.h"
@@ -97,7 +98,7 @@ int RunSearch(const std::vector<std::string>& argv) {
     const Arguments args(
         argv,
         {"--catalogue", "--parameters", "--pattern", "--cutoff", "--chants", "--pdf", "--csv"},
-        {"--phrase-ends", "--json"});
+        {"--phrase-ends", "--json", "--quiet"});
     if (args.Positionals().empty()) {
         throw UsageError("no chant file given");
     }
@@ -127,7 +128,12 @@ int RunSearch(const std::vector<std::string>& argv) {
     }
 
     notation::RecordingCanvas noWindow = notation::RecordingCanvas::Window();
-    commands::SearchSelectedChants(ws, ui, panel, noWindow);
+    {
+        TerminalProgress terminal(args.Flag("--quiet"));
+        ui.progress = terminal.ForCommand();
+        commands::SearchSelectedChants(ws, ui, panel, noWindow);
+        ui.progress = {};
+    }
 
     if (args.Flag("--json")) {
         PrintMatchesJson(ws);
@@ -160,11 +166,12 @@ int RunSearch(const std::vector<std::string>& argv) {
 const Registration kRegistration{
     {"search",
      "--pattern NAMES [--cutoff PERCENT] [--phrase-ends] [--chants 1,3] [--pdf OUT.pdf] [--csv "
-     "OUT.csv] [--json] "
+     "OUT.csv] [--json] [--quiet] "
      "[--catalogue FILE] [--parameters FILE] FILE...",
      "Searches the chosen chants of the files (all when none are chosen) for a pattern of neume "
      "type names and prints the matches; --pdf prints the match report, --csv writes one row a "
-     "match.",
+     "match. On a terminal, standard error shows how far the search has come; --quiet "
+     "silences it.",
      RunSearch}};
 
 }  // namespace

@@ -37,87 +37,104 @@ AnalysisOutcome GuardMemory(Ui& ui, Body body) {
     }
 }
 
+// The comparison of `units` (built on a copy) off the window's thread; a Done outcome
+// unless it could not finish.
+analysis::ComparisonOutcome CompareOffThread(Workspace& ws, Ui& ui, analysis::AnalysisState& units,
+                                             Metric metric, int similarCut, const AnalysisRun& run,
+                                             std::string_view phase) {
+    analysis::ComparisonOutcome compared;
+    ui.RunWork("Request", run.progress, [&](const Progress& progress) {
+        compared = analysis::ComparePairs(units, ws.corpus, ws.parameters, metric, similarCut,
+                                          run.threads, progress, phase);
+    });
+    return compared;
+}
+
+// A cancel that arrived as a step ended, or in a step that cannot stop part-way (the
+// server's), ends the request before the next step, with the tables as they were.
+AnalysisOutcome CancelledAfter(Ui& ui, const std::string& step) {
+    ui.Message("the analysis was cancelled");
+    return {step, true};
+}
+
+AnalysisOutcome ClusterSteps(Workspace& ws, analysis::AnalysisState& a, Ui& ui,
+                             statistics::StatisticsServer& server, const PanelSettings& settings,
+                             const AnalysisRun& run, std::string& step);
+
 AnalysisOutcome RequestSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer& server,
                              const PanelSettings& settings, AnalysisWindows windows,
                              const AnalysisRun& run, std::string& step) {
     step = "comparison";
     corpus::ReadChantSelection(ws.corpus, settings.selectedRows);
-    // The units are built on a copy, so that a comparison that does not finish leaves
-    // the analysis as it was.
+    // Every step works on a new analysis that replaces the last one only when no step was
+    // cancelled, so that a cancel leaves every table as it was.
     analysis::AnalysisState next;
     analysis::BuildComparisonUnits(next, ws.corpus, settings.units);
-    const analysis::ComparisonOutcome compared =
-        analysis::ComparePairs(next, ws.corpus, ws.parameters, settings.metric, settings.SimilarCut,
-                               run.threads, run.progress);
+    const analysis::ComparisonOutcome compared = CompareOffThread(
+        ws, ui, next, settings.metric, settings.SimilarCut, run, analysis::kComparisonPhase);
     if (!compared.Done()) {
         return Stopped(ui, compared, "comparison");
     }
+    if (run.progress.Cancelled()) {
+        return CancelledAfter(ui, "comparison");
+    }
+    next.MatchTablesMade = settings.metric == Metric::Subsequences;
+    const AnalysisOutcome clustered = ClusterSteps(ws, next, ui, server, settings, run, step);
+    if (clustered.cancelled) {
+        return clustered;
+    }
+    if (run.progress.Cancelled()) {
+        return CancelledAfter(ui, step);
+    }
     analysis::AnalysisState& a = ws.analysis;
-    a.UnitTable = std::move(next.UnitTable);
-    a.UnitLabels = std::move(next.UnitLabels);
-    a.AlignedUnitChants = std::move(next.AlignedUnitChants);
-    a.SingleChantName = std::move(next.SingleChantName);
-    a.PairScores = std::move(next.PairScores);
-    if (settings.metric == Metric::Subsequences) {
-        a.PairMatches = std::move(next.PairMatches);
-        a.MatchScores = std::move(next.MatchScores);
+    if (!next.MatchTablesMade) {
+        // Under the other metrics the match tables held belong to an earlier request.
+        next.PairMatches = std::move(a.PairMatches);
+        next.MatchScores = std::move(a.MatchScores);
     }
-    // Under the other metrics the match tables held belong to an earlier request.
-    a.MatchTablesMade = settings.metric == Metric::Subsequences;
+    a = std::move(next);
+    // The analysis is whole from here on; the reports are drawn on their windows, on the
+    // window's thread, and a cancel now only stops the drawing.
     windows.aligned.Hide();
-    const std::string name = a.SingleChantName;
-    step = "aligned report";
-    run.progress.Report(kReportsPhase, 0, 1);
-    if (settings.metric == Metric::Subsequences && settings.Alignprint) {
-        analysis::PrintAlignedMatches(a, SourcesOf(ws),
-                                      notation::Destination::OnWindow(windows.aligned),
-                                      analysis::AlignedReportTitle(name));
-    }
-    const AnalysisOutcome clustered = ClusterMatches(ws, ui, server, settings, run);
-    step = "cluster reports";
-    run.progress.Report(kReportsPhase, 0, 1);
     windows.allMembers.Hide();
     windows.representatives.Hide();
-    if (settings.allsub) {
-        analysis::PrintClusters(a, SourcesOf(ws),
-                                notation::Destination::OnWindow(windows.allMembers),
-                                analysis::ClusterSlot::AllMembers, a.ClusterLabels,
-                                analysis::ClustersReportTitle(settings.metric, name));
-    }
-    if (settings.repsub) {
-        analysis::PrintClusters(a, SourcesOf(ws),
-                                notation::Destination::OnWindow(windows.representatives),
-                                analysis::ClusterSlot::Representatives, a.ClusterLabels,
-                                analysis::RepresentativesReportTitle(settings.metric, name));
-    }
+    const std::string name = a.SingleChantName;
+    ui.RunWorkHere("Request", run.progress, [&](const Progress& progress) {
+        step = "aligned report";
+        progress.Report(kReportsPhase, 0, 1);
+        if (settings.metric == Metric::Subsequences && settings.Alignprint) {
+            analysis::PrintAlignedMatches(a, SourcesOf(ws),
+                                          notation::Destination::OnWindow(windows.aligned),
+                                          analysis::AlignedReportTitle(name), progress);
+        }
+        step = "cluster reports";
+        if (settings.allsub && !progress.Cancelled()) {
+            analysis::PrintClusters(a, SourcesOf(ws),
+                                    notation::Destination::OnWindow(windows.allMembers),
+                                    analysis::ClusterSlot::AllMembers, a.ClusterLabels,
+                                    analysis::ClustersReportTitle(settings.metric, name), progress);
+        }
+        if (settings.repsub && !progress.Cancelled()) {
+            analysis::PrintClusters(
+                a, SourcesOf(ws), notation::Destination::OnWindow(windows.representatives),
+                analysis::ClusterSlot::Representatives, a.ClusterLabels,
+                analysis::RepresentativesReportTitle(settings.metric, name), progress);
+        }
+    });
     ui.CascadeWindows();
     ws.menus.PrintAnalysis = true;
     ui.MenusChanged();
     return clustered;
 }
 
-}  // namespace
-
-AnalysisOutcome Request(Workspace& ws, Ui& ui, statistics::StatisticsServer& server,
-                        const PanelSettings& settings, AnalysisWindows windows,
-                        const AnalysisRun& run) {
-    const BusyScope busy(ui);
-    TakeParametersFromGrids(ws, ui);
-    return GuardMemory(ui, [&](std::string& step) {
-        return RequestSteps(ws, ui, server, settings, windows, run, step);
-    });
-}
-
-namespace {
-
-AnalysisOutcome ClusterSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer& server,
-                             const PanelSettings& settings, const AnalysisRun& run,
-                             std::string& step) {
-    analysis::AnalysisState& a = ws.analysis;
+AnalysisOutcome ClusterSteps(Workspace& ws, analysis::AnalysisState& a, Ui& ui,
+                             statistics::StatisticsServer& server, const PanelSettings& settings,
+                             const AnalysisRun& run, std::string& step) {
     a.ClusterResults.Reset();
     a.ClusterLabels.clear();
     const bool chantPrefix = a.SingleChantName.empty();
     const double lim = settings.ClusterLim / 100.0;
+    // The server's steps run on the window's thread, on which R was made.
     auto cluster = [&]() -> AnalysisOutcome {
         step = "clustering";
         const auto status = analysis::ClusterWithServer(
@@ -148,16 +165,22 @@ AnalysisOutcome ClusterSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer
     if (!marks) {
         return {"duplicate marking"};
     }
+    if (run.progress.Cancelled()) {
+        return CancelledAfter(ui, step);
+    }
     // The stretches are compared on a copy, so that a comparison that does not finish
     // leaves the tables as they were.
     step = "second comparison";
     analysis::AnalysisState stretches;
     analysis::StretchesToUnits(stretches, rows, *marks, ws.corpus, chantPrefix);
-    const analysis::ComparisonOutcome compared = analysis::ComparePairs(
-        stretches, ws.corpus, ws.parameters, Metric::FreeEnd, settings.SimilarCut, run.threads,
-        run.progress, analysis::kSecondComparisonPhase);
+    const analysis::ComparisonOutcome compared =
+        CompareOffThread(ws, ui, stretches, Metric::FreeEnd, settings.SimilarCut, run,
+                         analysis::kSecondComparisonPhase);
     if (!compared.Done()) {
         return Stopped(ui, compared, "second comparison");
+    }
+    if (run.progress.Cancelled()) {
+        return CancelledAfter(ui, "second comparison");
     }
     a.UnitTable = std::move(stretches.UnitTable);
     a.ClusterLabels = std::move(stretches.ClusterLabels);
@@ -167,10 +190,21 @@ AnalysisOutcome ClusterSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer
 
 }  // namespace
 
+AnalysisOutcome Request(Workspace& ws, Ui& ui, statistics::StatisticsServer& server,
+                        const PanelSettings& settings, AnalysisWindows windows,
+                        const AnalysisRun& run) {
+    const BusyScope busy(ui);
+    TakeParametersFromGrids(ws, ui);
+    return GuardMemory(ui, [&](std::string& step) {
+        return RequestSteps(ws, ui, server, settings, windows, run, step);
+    });
+}
+
 AnalysisOutcome ClusterMatches(Workspace& ws, Ui& ui, statistics::StatisticsServer& server,
                                const PanelSettings& settings, const AnalysisRun& run) {
-    return GuardMemory(
-        ui, [&](std::string& step) { return ClusterSteps(ws, ui, server, settings, run, step); });
+    return GuardMemory(ui, [&](std::string& step) {
+        return ClusterSteps(ws, ws.analysis, ui, server, settings, run, step);
+    });
 }
 
 void PrintAnalysis(const Workspace& ws, Ui& ui, const PanelSettings& settings,
@@ -179,20 +213,26 @@ void PrintAnalysis(const Workspace& ws, Ui& ui, const PanelSettings& settings,
     ui.PrinterSetup();  // the reports are printed whether the dialog was confirmed or not
     const analysis::AnalysisState& a = ws.analysis;
     const std::string& name = a.SingleChantName;
-    if (settings.metric == Metric::Subsequences && settings.Alignprint) {
-        analysis::PrintAlignedMatches(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
-                                      analysis::AlignedReportTitle(name));
-    }
-    if (settings.allsub) {
-        analysis::PrintClusters(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
-                                analysis::ClusterSlot::AllMembers, a.ClusterLabels,
-                                analysis::ClustersReportTitle(settings.metric, name));
-    }
-    if (settings.repsub) {
-        analysis::PrintClusters(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
-                                analysis::ClusterSlot::Representatives, a.ClusterLabels,
-                                analysis::RepresentativesReportTitle(settings.metric, name));
-    }
+    // Printing draws with Qt on the window's thread; a cancel ends the report being
+    // printed where it is and prints no further report (the caller drops that job).
+    ui.RunWorkHere("PrintAnalysis", {}, [&](const Progress& progress) {
+        if (settings.metric == Metric::Subsequences && settings.Alignprint) {
+            analysis::PrintAlignedMatches(a, SourcesOf(ws),
+                                          notation::Destination::OnPrinter(printer()),
+                                          analysis::AlignedReportTitle(name), progress);
+        }
+        if (settings.allsub && !progress.Cancelled()) {
+            analysis::PrintClusters(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
+                                    analysis::ClusterSlot::AllMembers, a.ClusterLabels,
+                                    analysis::ClustersReportTitle(settings.metric, name), progress);
+        }
+        if (settings.repsub && !progress.Cancelled()) {
+            analysis::PrintClusters(a, SourcesOf(ws), notation::Destination::OnPrinter(printer()),
+                                    analysis::ClusterSlot::Representatives, a.ClusterLabels,
+                                    analysis::RepresentativesReportTitle(settings.metric, name),
+                                    progress);
+        }
+    });
 }
 
 }  // namespace tesselo::commands

@@ -45,16 +45,26 @@ void ReportUnpitched(Ui& ui, const std::vector<std::string>& unpitched) {
     ui.Message(text);
 }
 
+// The phase of drawing chants on the chant window, as the progress window names it.
+constexpr std::string_view kDrawingPhase = "drawing the chants";
+
 // Draws the selected chants one below the other. "Last" is decided by the chants
 // actually selected, so the print job always ends after the last one. On the chant
-// window the neumes drawn become the window's table.
-void DrawSelected(Workspace& ws, Ui& ui, notation::Destination to, View view) {
+// window the neumes drawn become the window's table; there the drawing reports its
+// progress, and a cancel stops it after the chant being drawn (those drawn stay shown,
+// their neumes in the table).
+void DrawSelected(Workspace& ws, Ui& ui, notation::Destination to, View view,
+                  const Progress& progress = {}) {
     const bool window = to.Window() != nullptr;
     const std::vector<int> chants = corpus::SelectedChants(ws.corpus);
     const std::size_t count = chants.size();
     float y = 0;
     std::vector<std::string> unpitched;
     for (std::size_t k = 1; k <= count; ++k) {
+        progress.Report(kDrawingPhase, k - 1, count);
+        if (progress.Cancelled()) {
+            break;
+        }
         ws.corpus.CurrentChant = chants[k - 1];
         const notation::ChantPlace place{
             .onlyChant = window && count == 1, .firstChant = k == 1, .lastChant = k == count};
@@ -62,6 +72,14 @@ void DrawSelected(Workspace& ws, Ui& ui, notation::Destination to, View view) {
         y += 600;
     }
     ReportUnpitched(ui, unpitched);
+}
+
+// Draws the selected chants on the chant window, reporting to a progress window; it
+// stays on the window's thread, since it draws on the window.
+void DisplaySelected(Workspace& ws, Ui& ui, notation::WindowPort& report, View view) {
+    ui.RunWorkHere("Display selected", {}, [&](const Progress& progress) {
+        DrawSelected(ws, ui, notation::Destination::OnWindow(report), view, progress);
+    });
 }
 
 // Draws CurrentChant as the only chant of the command.
@@ -106,7 +124,7 @@ void DisplaySelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     if (!SelectChants(ws, panel)) {
         return;
     }
-    DrawSelected(ws, ui, notation::Destination::OnWindow(report), View::Neumes);
+    DisplaySelected(ws, ui, report, View::Neumes);
     ChantDisplayed(ws, ui);
 }
 
@@ -143,7 +161,7 @@ void DisplaySelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& pa
     if (!SelectChants(ws, panel)) {
         return;
     }
-    DrawSelected(ws, ui, notation::Destination::OnWindow(report), View::Staff);
+    DisplaySelected(ws, ui, report, View::Staff);
     ChantDisplayed(ws, ui);
 }
 

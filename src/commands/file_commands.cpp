@@ -43,6 +43,25 @@ bool PermutationOf(const std::optional<statistics::RValue>& value, std::size_t n
     return true;
 }
 
+// The phases of reading chants, as the progress window names them.
+constexpr std::string_view kReadingPhase = "reading the chant file";
+constexpr std::string_view kPreparingPhase = "preparing the chants";
+
+// Builds the structure of the chants not yet derived, as ListAndPrepareChants would, so
+// that this part of opening runs with the reading, off the window's thread.
+void PrepareChants(std::vector<corpus::ChantRecord>& chants, const Progress& progress) {
+    for (std::size_t c = 0; c < chants.size(); ++c) {
+        progress.Report(kPreparingPhase, c, chants.size());
+        if (progress.Cancelled()) {
+            return;
+        }
+        if (!chants[c].Derived) {
+            corpus::BuildChantStructure(chants[c]);
+            chants[c].Derived = true;
+        }
+    }
+}
+
 }  // namespace
 
 ChantFileOutcome ReadChantFile(Workspace& ws, Ui& ui) {
@@ -66,12 +85,20 @@ ChantFileOutcome AppendChantFile(Workspace& ws, Ui& ui, const std::string& path)
         }
     };
     try {
-        chants =
-            corpus::ReadChantFileAt(path, ws.catalogue, corpus.ChantCount(),
-                                    corpus::LookupMessageAt([&lookups](const std::string& message,
-                                                                       const std::string& place) {
-                                        lookups.Add(message, place);
-                                    }));
+        // Read off the window's thread; a cancel drops what was read.
+        const bool finished = ui.RunWork("Open", {}, [&](const Progress& progress) {
+            progress.Report(kReadingPhase, 0, 1);
+            chants = corpus::ReadChantFileAt(
+                path, ws.catalogue, corpus.ChantCount(),
+                corpus::LookupMessageAt(
+                    [&lookups](const std::string& message, const std::string& place) {
+                        lookups.Add(message, place);
+                    }));
+            PrepareChants(chants, progress);
+        });
+        if (!finished) {
+            return ChantFileOutcome::Cancelled;
+        }
     } catch (const InputError& e) {
         showLookups();
         ui.Message(corpus::ChantFileFailureMessage(e));
@@ -138,6 +165,7 @@ namespace {
 
 // Converts the files with import (GABC or Volpiano) and appends the chants of those that
 // convert (CurrentChant 1), in the busy state; one message names every file that does not.
+// The conversion runs off the window's thread; a cancel leaves the corpus as it was.
 template <typename Import, typename Failures>
 void AppendConverted(Workspace& ws, Ui& ui, const std::vector<std::string>& paths, Import import,
                      Failures failures) {
@@ -148,8 +176,14 @@ void AppendConverted(Workspace& ws, Ui& ui, const std::vector<std::string>& path
         for (const corpus::ChantRecord& chant : ws.corpus.Chants) {
             taken.insert(chant.ShortName);
         }
-        result =
-            import(paths, ws.catalogue, taken, corpus::kMaxChantCount - ws.corpus.ChantCount());
+        const int room = corpus::kMaxChantCount - ws.corpus.ChantCount();
+        const bool finished = ui.RunWork("Import", {}, [&](const Progress& progress) {
+            result = import(paths, ws.catalogue, taken, room, progress);
+            PrepareChants(result.chants, progress);
+        });
+        if (!finished) {
+            return;
+        }
     }
     if (!result.chants.empty()) {
         auto& chants = ws.corpus.Chants;
@@ -183,8 +217,14 @@ void ImportGabc(Workspace& ws, Ui& ui) {
 }
 
 void ImportVolpiano(Workspace& ws, Ui& ui) {
-    ImportFiles(ws, ui, corpus::kVolpianoFilter, corpus::ImportVolpianoFiles,
-                corpus::VolpianoFailureMessage);
+    // Volpiano files are read at once; the progress window names the step.
+    const auto import = [](const std::vector<std::string>& paths,
+                           const corpus::NeumeCatalogue& catalogue, std::set<std::string>& taken,
+                           int maxChants, const Progress& progress) {
+        progress.Report("converting Volpiano files", 0, 1);
+        return corpus::ImportVolpianoFiles(paths, catalogue, taken, maxChants);
+    };
+    ImportFiles(ws, ui, corpus::kVolpianoFilter, import, corpus::VolpianoFailureMessage);
 }
 
 void AppendGabcFiles(Workspace& ws, Ui& ui, const std::vector<std::string>& paths) {

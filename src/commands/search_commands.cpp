@@ -52,8 +52,22 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     const BusyScope busy(ui);
     corpus::ReadChantSelection(ws.corpus, panel.selectedRows);
     TakeParametersFromGrids(ws, ui);
-    const bool found = search::SearchSelectedChants(ws.search, ws.corpus, ws.parameters,
-                                                    panel.FindCutoff, panel.MatchPhrases);
+    // The search runs on a copy of the pattern off the window's thread; its results
+    // replace the last search's only when it was not cancelled.
+    search::SearchState next;
+    next.SearchPattern = ws.search.SearchPattern;
+    bool found = false;
+    const bool finished = ui.RunWork("Search", {}, [&](const Progress& progress) {
+        found = search::SearchSelectedChants(next, ws.corpus, ws.parameters, panel.FindCutoff,
+                                             panel.MatchPhrases, progress);
+    });
+    if (!finished) {
+        return;  // cancelled: the last search's results and report stay
+    }
+    ws.search.MatchFound = std::move(next.MatchFound);
+    ws.search.ChantMatches = std::move(next.ChantMatches);
+    ws.search.MatchScores = std::move(next.MatchScores);
+    ws.search.SearchedChants = std::move(next.SearchedChants);
     if (!found) {
         ui.Message(kNoMatchesFound);
         ws.menus.PrintMatches = false;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace tesselo {
@@ -23,5 +24,10 @@ struct Progress {
     }
     bool Cancelled() const { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
 };
+
+// The text of a report, as the progress window and the command line show it: the phase
+// with a capital, and ": done of total" in digits grouped by commas when the phase counts
+// ("Second comparison: 3,120 of 15,358").
+std::string DescribeProgress(std::string_view phase, std::size_t done, std::size_t total);
 
 }  // namespace tesselo

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/progress.h"
 
 namespace tesselo {
 
@@ -57,6 +60,24 @@ public:
     virtual void FinishGridEdits() {}
     // The menus' enabled states in the Workspace changed.
     virtual void MenusChanged() {}
+
+    // The long part of a command: it touches only what it is given (copies, or tables
+    // it builds) and reports through the Progress it is passed.
+    using Work = std::function<void(const Progress&)>;
+    // Runs work and returns when it has ended: false when it was cancelled, and an
+    // exception of the work reaches the caller. A window runs it off its own thread,
+    // titled `title` in a progress window with Cancel, and answers meanwhile; this
+    // default runs it here, reporting to `progress`.
+    virtual bool RunWork(const std::string& title, const Progress& progress, const Work& work) {
+        (void)title;
+        work(progress);
+        return !progress.Cancelled();
+    }
+    // The same for long work that must stay on the window's thread (it draws on a
+    // window): a window shows its progress with Cancel and answers at each report.
+    virtual bool RunWorkHere(const std::string& title, const Progress& progress, const Work& work) {
+        return RunWork(title, progress, work);
+    }
 };
 
 // Enters the busy state on construction and always leaves it, so that a command

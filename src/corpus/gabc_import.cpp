@@ -7,9 +7,14 @@ namespace tesselo::corpus {
 
 GabcImportResult ImportGabcFiles(const std::vector<std::string>& paths,
                                  const NeumeCatalogue& catalogue, std::set<std::string>& taken,
-                                 int maxChants) {
+                                 int maxChants, const Progress& progress) {
     GabcImportResult result;
-    for (const std::string& path : paths) {
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+        progress.Report(kGabcImportPhase, f, paths.size());
+        if (progress.Cancelled()) {
+            break;
+        }
+        const std::string& path = paths[f];
         if (static_cast<int>(result.chants.size()) >= maxChants) {
             result.failed.push_back({path, path + ": no more chants can be loaded (at most " +
                                                std::to_string(kMaxChantCount) + ")"});
@@ -25,6 +30,9 @@ GabcImportResult ImportGabcFiles(const std::vector<std::string>& paths,
         } catch (const InputError& e) {
             result.failed.push_back({path, e.Describe()});
         }
+    }
+    if (!progress.Cancelled()) {
+        progress.Report(kGabcImportPhase, paths.size(), paths.size());
     }
     MakeShortNamesUnique(result.chants, taken);
     return result;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/input_error.h"
+#include "common/progress.h"
 #include "corpus/records.h"
 
 namespace tesselo::corpus {
@@ -34,9 +35,13 @@ struct GabcImportResult {
 // converted is listed in failed and the others are converted. Short names are made
 // unique among taken (the short names already in use) and each other; taken grows.
 // At most maxChants chants are converted; the files beyond are listed as failed.
+// Reports its progress in files under kGabcImportPhase; after a cancel the files not yet
+// read are left out (the caller that cancelled drops the result).
 GabcImportResult ImportGabcFiles(const std::vector<std::string>& paths,
                                  const NeumeCatalogue& catalogue, std::set<std::string>& taken,
-                                 int maxChants);
+                                 int maxChants, const Progress& progress = {});
+
+inline constexpr std::string_view kGabcImportPhase = "converting GABC files";
 
 // The message that lists the files of failed, one line each after kGabcFailureHeading.
 std::string GabcFailureMessage(const std::vector<GabcImportFailure>& failed);

@@ -60,6 +60,7 @@
 #include "shell/status_summary.h"
 #include "shell/twips.h"
 #include "shell/window_memory.h"
+#include "shell/work_thread.h"
 #include "statistics/r_statistics_server.h"
 #include "statistics/server_connection.h"
 
@@ -120,6 +121,12 @@ public:
     void MenusChanged() override {
         w_.ApplyMenus();
         p_.MenusChanged();
+    }
+    bool RunWork(const std::string& title, const Progress&, const Work& work) override {
+        return w_.RunWork(title, work, WorkPlace::OffThread);
+    }
+    bool RunWorkHere(const std::string& title, const Progress&, const Work& work) override {
+        return w_.RunWork(title, work, WorkPlace::Here);
     }
 
 private:
@@ -445,6 +452,40 @@ void MainWindow::EndBusy() {
     activateWindow();
 }
 
+bool MainWindow::RunWork(const std::string& title, const Ui::Work& work, WorkPlace place) {
+    // A command that has a progress window (Request) shows this part there too.
+    std::unique_ptr<ProgressWindow> own;
+    if (progressWindow_ == nullptr) {
+        own = std::make_unique<ProgressWindow>(this, QString::fromStdString(title));
+        progressWindow_ = own.get();
+    }
+    // The menus are out of reach while the work runs, also for commands that do not
+    // enter the busy state (Open).
+    struct Running {
+        MainWindow& w;
+        bool own;
+        bool menus;
+        ~Running() {
+            w.workRunning_ = false;
+            // Enabling the bar enables its menus too: their own states are put back.
+            w.menuBar()->setEnabled(menus);
+            w.ApplyMenus();
+            if (own) {
+                w.progressWindow_ = nullptr;
+            }
+        }
+    } running{*this, own != nullptr, menuBar()->isEnabled()};
+    menuBar()->setEnabled(false);
+    if (place == WorkPlace::Here) {
+        work(progressWindow_->ForCommand());
+    } else {
+        workRunning_ = true;
+        RunOffWindowThread(*progressWindow_, work);
+    }
+    workCancelled_ = progressWindow_->WasCancelled();
+    return !workCancelled_;
+}
+
 void MainWindow::MnuWCascade_Click() {
     // Cascades the visible child windows, each one title bar below and to the right of
     // the one behind it. Qt's own cascade would also resize the windows the user can
@@ -669,16 +710,23 @@ void MainWindow::Print(F&& print) {
     std::vector<std::string> failures;
     std::unique_ptr<notation::qt::PdfFile> pdf;
     std::unique_ptr<notation::Canvas> canvas;
+    // A job that a cancel in the progress window cut short (the last one begun) is
+    // dropped: its PDF is not written and a printer's job is aborted.
+    workCancelled_ = false;
     auto endJob = [&] {
+        const bool cancelled = workCancelled_;
         const auto* printer = dynamic_cast<notation::qt::PrinterCanvas*>(canvas.get());
-        const bool printed = printer != nullptr && printer->Ok();
+        const bool printed = !cancelled && printer != nullptr && printer->Ok();
+        if (cancelled && !pdf && canvas) {
+            printer_.abort();
+        }
         canvas.reset();
         if (pdf) {
-            if (!pdf->Save(printed)) {
+            if (!pdf->Save(printed) && !cancelled) {
                 failures.push_back(pdf->Failure());
             }
             pdf.reset();
-        } else if (job > 0 && !printed) {
+        } else if (job > 0 && !printed && !cancelled) {
             refused = true;
         }
     };
@@ -719,7 +767,7 @@ void MainWindow::Print(F&& print) {
             text += "\n" + f;
         }
         ui().Message(text + ".");
-    } else if (toDefaultFile && file == defaultFile && job > 0) {
+    } else if (toDefaultFile && file == defaultFile && job > 0 && QFileInfo::exists(defaultFile)) {
         ui().Message("No printer is set up, so the print went to " + file.toStdString() +
                      (job > 1 ? " (and the files numbered after it)" : "") + ".");
     }
@@ -775,11 +823,15 @@ void MainWindow::MnuRequest_Click() {
         // the tables of the last analysis as they were.
         ProgressWindow progress(this, "Request");
         progressWindow_ = &progress;
+        // The window goes with the command, also when the command fails.
+        const struct Gone {
+            ProgressWindow*& window;
+            ~Gone() { window = nullptr; }
+        } gone{progressWindow_};
         commands::AnalysisRun run;
         run.progress = progress.ForCommand();
         const commands::AnalysisOutcome outcome = commands::Request(
             ws_, ui(), *server_, Settings(), {*reports_[0], *reports_[1], *reports_[2]}, run);
-        progressWindow_ = nullptr;
         ShowResult(outcome.cancelled ? std::string("the analysis was cancelled")
                                      : AnalysisStatus(ws_.analysis));
     });
@@ -833,7 +885,7 @@ void MainWindow::MnuCalculate_Click() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // While a command runs (its progress window lets events through) the window stays.
-    if (busy_) {
+    if (busy_ || progressWindow_ != nullptr) {
         event->ignore();
         return;
     }

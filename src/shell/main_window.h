@@ -76,6 +76,12 @@ public:
     QPrinter& printer() { return printer_; }
     // The progress window of the command that runs, or nullptr.
     ProgressWindow* progressWindow() const { return progressWindow_; }
+    // Whether the long part of a command is running off the window's thread.
+    bool WorkRunning() const { return workRunning_; }
+    // Runs the long part of a command off the window's thread (Ui::RunWork) or, for work
+    // that draws on a window, here with events let through at each report.
+    enum class WorkPlace { OffThread, Here };
+    bool RunWork(const std::string& title, const Ui::Work& work, WorkPlace place);
 
     // Helpers of the whole program.
     void BeginBusy();
@@ -182,6 +188,8 @@ private:
     notation::ui::CanvasStrip* picture2_ = nullptr;
     bool busy_ = false;
     ProgressWindow* progressWindow_ = nullptr;
+    bool workRunning_ = false;
+    bool workCancelled_ = false;  // the last work run was cancelled
     bool shutDown_ = false;
 };
 

@@ -1,7 +1,7 @@
 #include "shell/progress_window.h"
 
 #include <QCoreApplication>
-#include <QLocale>
+#include <QFontMetrics>
 #include <QProgressDialog>
 #include <limits>
 
@@ -26,6 +26,11 @@ ProgressWindow::ProgressWindow(QWidget* owner, const QString& title)
     dialog_->setRange(0, kBarSteps);
     dialog_->setValue(0);
     dialog_->setLabelText(title);
+    // Wide enough for "Second comparison: 117,941,761 of 117,941,761", so that the
+    // dialog does not grow and jump as the counts lengthen.
+    dialog_->setMinimumWidth(
+        dialog_->fontMetrics().horizontalAdvance("Second comparison: 000,000,000 of 000,000,000") +
+        4 * dialog_->fontMetrics().averageCharWidth());
     QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] {
         cancel_.store(true);
         dialog_->setLabelText("Cancelling...");
@@ -44,26 +49,29 @@ Progress ProgressWindow::ForCommand() {
 }
 
 QString ProgressWindow::Describe(std::string_view phase, std::size_t done, std::size_t total) {
-    QString text = QString::fromUtf8(phase.data(), static_cast<qsizetype>(phase.size()));
-    if (!text.isEmpty()) {
-        text[0] = text[0].toUpper();
-    }
-    if (total > 1) {
-        const QLocale locale(QLocale::English);
-        text += ": " + locale.toString(static_cast<qulonglong>(done)) + " of " +
-                locale.toString(static_cast<qulonglong>(total));
-    }
-    return text;
+    return QString::fromStdString(DescribeProgress(phase, done, total));
 }
 
-void ProgressWindow::Report(std::string_view phase, std::size_t done, std::size_t total) {
+void ProgressWindow::Show(std::string_view phase, std::size_t done, std::size_t total) {
     if (!cancel_.load()) {
         dialog_->setLabelText(Describe(phase, done, total));
     }
     const double share = total == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(total);
     dialog_->setValue(static_cast<int>(share * kBarSteps));
-    // The window repaints and answers (Cancel above all) while the command works.
-    QCoreApplication::processEvents();
+}
+
+void ProgressWindow::Appear() {
+    if (!dialog_->isVisible()) {
+        dialog_->show();
+    }
+}
+
+void ProgressWindow::Report(std::string_view phase, std::size_t done, std::size_t total) {
+    Show(phase, done, total);
+    // The window repaints and answers (Cancel above all) while the command works; input
+    // waits until the dialog shows and then holds it off the main window.
+    QCoreApplication::processEvents(dialog_->isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
     if (dialog_->wasCanceled()) {
         cancel_.store(true);
     }

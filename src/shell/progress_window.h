@@ -23,9 +23,17 @@ public:
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
 
-    // What the command reports to and looks at for a cancel.
+    // What a command on the window's thread reports to and looks at for a cancel; each
+    // report lets the window answer.
     Progress ForCommand();
     bool WasCancelled() const { return cancel_.load(); }
+    // The flag that Cancel sets, for work on another thread.
+    const std::atomic<bool>* CancelFlag() const { return &cancel_; }
+    // Shows a report without letting other events through (work on another thread
+    // reports here while the window's thread answers events anyway).
+    void Show(std::string_view phase, std::size_t done, std::size_t total);
+    // Shows the dialog now, if it is not shown yet.
+    void Appear();
     // The dialog, while it exists (for tests).
     QProgressDialog* Dialog() const { return dialog_.get(); }
 
