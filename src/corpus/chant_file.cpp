@@ -174,18 +174,22 @@ private:
             in_.Fail(countField, "the number of chants must be a whole number, found " +
                                      QuoteField(countField.text));
         }
-        if (n < 0 || n > 32767) {
-            in_.Fail(countField,
-                     "the number of chants is out of range (0 to 32767): " + std::to_string(n));
+        // The count may pass the Integer range: the corpus holds any number of chants.
+        if (n < 0 || n > kMaxChantsInCorpus) {
+            in_.Fail(countField, "the number of chants is out of range (0 to " +
+                                     std::to_string(kMaxChantsInCorpus) +
+                                     "): " + std::to_string(n));
         }
-        if (chantsLoaded + n > kMaxChantCount) {
+        if (chantsLoaded + n > kMaxChantsInCorpus) {
             in_.Fail(countField, "the file holds " + std::to_string(n) + " chants; with the " +
                                      std::to_string(chantsLoaded) +
                                      " already loaded that is more than " +
-                                     std::to_string(kMaxChantCount));
+                                     std::to_string(kMaxChantsInCorpus));
         }
+        // Every chant takes at least 16 characters, so the text bounds what a count
+        // that the file does not live up to can reserve.
         std::vector<ChantRecord> chants;
-        chants.reserve(Reserve(static_cast<int>(n)));
+        chants.reserve(std::min(static_cast<std::size_t>(n), in_.Size() / 16 + 1));
         for (int c = 1; c <= n; ++c) {
             place_ = Place{c, {}, 0, 0, 0};
             ReadChant(chants.emplace_back());
@@ -360,8 +364,8 @@ std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCat
     if (!ReadFileBytes(path, bytes, problem)) {
         throw InputError(path, 0, InputError::Unit::Field, 0, problem);
     }
-    const std::string text = DecodeFileText(bytes);
-    bytes = std::string();
+    // One read and no copy of valid UTF-8; the text goes as soon as the chants are read.
+    const std::string text = DecodeFileTextInPlace(std::move(bytes));
     return ParseChantFile(text, path, catalogue, chantsLoaded, onLookupFailure);
 }
 

@@ -58,6 +58,8 @@ public:
 
     [[noreturn]] void Fail(const Field& at, const std::string& problem) const;
     const std::string& FileName() const { return fileName_; }
+    // The length of the text in bytes.
+    std::size_t Size() const { return text_.size(); }
 
 private:
     void SkipSeparators();

@@ -30,15 +30,16 @@ struct NoteRecord {
 };
 
 // A catalogue type's template, a neume of a chant, or an element of the search pattern.
+// The small fields stand first so that the record packs without gaps.
 struct NeumeRecord {
     Integer Position = 0;   // 1-based position within its verse record; 0 in templates
     Integer TypeIndex = 0;  // 1..TypeCount; 0 for a type the catalogue does not have
     Integer DetailsKind = 0;
-    DetailValue Details;
     Integer Extra = 0;
-    std::string Annotation;
     bool MarkL = false;
     bool MarkQ = false;
+    DetailValue Details;
+    std::string Annotation;
     std::vector<NoteRecord> Notes;  // Notes[k - 1] is note k
     Integer NoteCount() const { return static_cast<Integer>(Notes.size()); }
     bool operator==(const NeumeRecord&) const = default;
@@ -47,9 +48,9 @@ struct NeumeRecord {
 // One labelled run of neumes of a chant.
 struct VerseRecord {
     Integer Index = 0;  // 1-based position within its chant
-    std::string Label;
     bool NewVerse = false;
     bool NewPhrase = false;
+    std::string Label;
     std::vector<NeumeRecord> Neumes;  // Neumes[j - 1] is neume j
     Integer NeumeCount() const { return static_cast<Integer>(Neumes.size()); }
     bool operator==(const VerseRecord&) const = default;

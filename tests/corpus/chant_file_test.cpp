@@ -338,17 +338,32 @@ TEST(ParseChantFile, NamesTheChantRecordNeumeAndNoteWhereReadingStopped) {
     }
 }
 
-TEST(ParseChantFile, RefusesAChantTotalBeyondTheIntegerRange) {
+TEST(ParseChantFile, ReadsMoreChantsThanAnIntegerCountsAndAddsThemToAnyCorpus) {
+    // A count past 32,767 is read (the writer never writes one), and a corpus that
+    // already holds that many takes more.
+    const int n = 40000;
+    std::string text = std::to_string(n) + "\r\n";
+    for (int c = 1; c <= n; ++c) {
+        text += "\"C" + std::to_string(c) + "\",\"c\",1,\"v\",#TRUE#,#TRUE#,0\r\n";
+    }
+    const Parsed many = Parse(text, 32767);
+    ASSERT_EQ(many.chants.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(many.chants.back().FullName, "C40000");
+    EXPECT_TRUE(many.messages.empty());
+
+    // Only a total beyond what the corpus can number is refused.
     const std::string two =
         "2,\"A\",\"a\",1,\"v\",#TRUE#,#TRUE#,0,\"B\",\"b\",1,\"v\",#TRUE#,#TRUE#,0";
-    EXPECT_EQ(Parse(two, 32765).chants.size(), 2u);
+    EXPECT_EQ(Parse(two, kMaxChantsInCorpus - 2).chants.size(), 2u);
     try {
-        Parse(two, 32766);
+        Parse(two, kMaxChantsInCorpus - 1);
         FAIL();
     } catch (const InputError& e) {
         EXPECT_EQ(e.line, 1);
         EXPECT_EQ(e.position, 1);
-        EXPECT_NE(e.problem.find("32766 already loaded"), std::string::npos) << e.problem;
+        EXPECT_NE(e.problem.find(std::to_string(kMaxChantsInCorpus - 1) + " already loaded"),
+                  std::string::npos)
+            << e.problem;
     }
 }
 
