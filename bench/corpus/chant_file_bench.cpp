@@ -116,10 +116,7 @@ void LoadGraduale30000(benchmark::State& state) {
         const double before = HeapBytes();
         std::vector<ChantRecord> chants =
             ReadChantFileAt(path, Catalogue(), 0, [](const std::string&) {});
-        for (ChantRecord& chant : chants) {
-            BuildChantStructure(chant);
-            chant.Derived = true;
-        }
+        BuildChantStructures(chants);
         held = HeapBytes() - before;
         chantCount = chants.size();
         benchmark::DoNotOptimize(chants.data());

@@ -87,12 +87,7 @@ ChantFileOutcome AppendChantFile(Workspace& ws, Ui& ui, const std::string& path)
 void ListAndPrepareChants(Workspace& ws, Ui& ui) {
     ws.chantList = std::make_shared<corpus::MySSS>(ws.catalogue, ws.parameters.InsertionCosts,
                                                    ws.parameters.SimilarityMatrix, ws.corpus);
-    for (corpus::ChantRecord& chant : ws.corpus.Chants) {
-        if (!chant.Derived) {
-            corpus::BuildChantStructure(chant);
-            chant.Derived = true;
-        }
-    }
+    corpus::BuildChantStructures(ws.corpus.Chants);
     ws.menus.Analysis = true;
     ws.menus.Chant = true;
     ws.menus.Find = true;

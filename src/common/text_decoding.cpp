@@ -1,9 +1,11 @@
 #include "common/text_decoding.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +13,8 @@
 
 namespace tesselo {
 namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
 // Windows-1252 code points of the bytes 0x80..0x9F; the five undefined bytes map
 // to themselves (as Windows does for C1 controls).
@@ -162,12 +166,27 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& pro
         ::close(fd);
         return false;
     }
-    if (info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    // Read straight into the buffer, sized from the file; a file that grows meanwhile
+    // is read on to its end.
+    std::size_t size = 0;
+    const std::size_t expected =
+        std::max<std::size_t>(static_cast<std::size_t>(info.st_size), 1) + 1;
+    bytes.reserve(expected);
+    // A large buffer in huge pages takes far fewer page faults to fill; only a hint.
+    if (expected >= kHugePage * 4) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+        const std::uintptr_t last = (begin + expected) & ~(kHugePage - 1);
+        if (last > first) {
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
     }
-    std::array<char, 65536> chunk{};
+    bytes.resize(expected);
     while (true) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (size == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (got == 0) {
             break;
         }
@@ -180,8 +199,9 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& pro
             ::close(fd);
             return false;
         }
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
+    bytes.resize(size);
     ::close(fd);
     return true;
 }

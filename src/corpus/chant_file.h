@@ -71,6 +71,21 @@ std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string
                                         const NeumeCatalogue& catalogue, int chantsLoaded,
                                         const LookupMessageAt& onLookupFailure);
 
+// How a large chant file is read on several threads: at most `threads` of them (0: as
+// many as the machine has cores, at most 8), one for every bytesPerThread of text at
+// the least. The chants, the messages in their order and any failure are those of the
+// reading on one thread.
+struct ChantFileThreads {
+    unsigned threads = 0;
+    std::size_t bytesPerThread = std::size_t{8} << 20;
+    // When set, receives the number of shares the chants were read in (1: in one go).
+    std::size_t* sharesRead = nullptr;
+};
+std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string& fileName,
+                                        const NeumeCatalogue& catalogue, int chantsLoaded,
+                                        const LookupMessageAt& onLookupFailure,
+                                        const ChantFileThreads& sharing);
+
 // Reads a chant file from disk (UTF-8, else Windows-1252); throws InputError, with
 // line 0 when the file cannot be read.
 std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCatalogue& catalogue,

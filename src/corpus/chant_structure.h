@@ -9,4 +9,8 @@ namespace tesselo::corpus {
 // NeumeSeq and NoteSeq in reading order. Leaves Derived to the caller.
 void BuildChantStructure(ChantRecord& chant);
 
+// Builds the derived fields of every chant whose Derived is false, on several threads
+// when there are many, and sets Derived.
+void BuildChantStructures(std::vector<ChantRecord>& chants);
+
 }  // namespace tesselo::corpus
