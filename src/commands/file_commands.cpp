@@ -144,7 +144,7 @@ void AppendConverted(Workspace& ws, Ui& ui, const std::vector<std::string>& path
             taken.insert(chant.ShortName);
         }
         result =
-            import(paths, ws.catalogue, taken, corpus::kMaxChantCount - ws.corpus.ChantCount());
+            import(paths, ws.catalogue, taken, corpus::kMaxChantsInCorpus - ws.corpus.ChantCount());
     }
     if (!result.chants.empty()) {
         auto& chants = ws.corpus.Chants;
