@@ -197,22 +197,27 @@ private:
 };
 
 // The clef in force at the score's first note and where that note stands under it;
-// none when that clef stands on a fifth line. Without notes, the first clef.
+// none when that clef stands on a fifth line, or when the score changes to a clef on
+// another line or of another letter (one clef cannot draw it as written). Without
+// notes, the first clef.
 SourceClefRecord SourceClefOf(const gabc::Score& score) {
     const gabc::Clef* clef = nullptr;
     const gabc::Note* first = nullptr;
     for (const gabc::Syllable& syllable : score.syllables) {
         for (const gabc::Element& element : syllable.elements) {
             if (const auto* c = std::get_if<gabc::Clef>(&element)) {
-                clef = c;
+                if (clef != nullptr && first != nullptr &&
+                    (c->letter != clef->letter || c->staffLine != clef->staffLine)) {
+                    return {};
+                }
+                if (first == nullptr) {
+                    clef = c;
+                }
             } else if (const auto* neume = std::get_if<gabc::Neume>(&element);
-                       neume != nullptr && !neume->notes.empty() && clef != nullptr) {
+                       neume != nullptr && !neume->notes.empty() && clef != nullptr &&
+                       first == nullptr) {
                 first = &neume->notes.front();
-                break;
             }
-        }
-        if (first != nullptr) {
-            break;
         }
     }
     if (clef == nullptr || clef->staffLine < 1 || clef->staffLine > 4) {

@@ -24,7 +24,8 @@ struct GabcChant {
 // - FullName "name (office-part, mode M)" from the header (the parts present; the file
 //   name without folder and extension when there is no name); ShortName GabcShortName;
 //   Mode and OfficePart the header fields as written; SourceClef the clef in force at
-//   the first note, with that note's staff position (none when it stands on a fifth line).
+//   the first note, with that note's staff position (none when it stands on a fifth
+//   line, or when a clef of another letter or line follows).
 // - Each syllable with notes or text becomes a verse record labelled with its text
 //   (CleanSyllableText); a syllable with neither (a lone bar or clef) becomes none.
 //   When a ":", ";" or "::" bar stands inside a syllable's notes, the notes after it go

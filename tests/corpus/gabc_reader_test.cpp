@@ -105,6 +105,9 @@ TEST(GabcReader, KeepsTheHeadersModeAndOfficePartAndTheClefOfTheFirstNote) {
         {"name:A;\n", "(c4) a(p)", "", "", {'c', 4, false, 11}},
         // A fifth line does not fit a four-line staff.
         {"name:A;\n", "(c5) a(f)", "", "", {}},
+        // One clef cannot show a score that changes clef; the same clef again is no change.
+        {"name:A;\n", "(c4) a(f) b(g) (c3) c(h)", "", "", {}},
+        {"name:A;\n", "(c4) a(f) (cb4) b(g) (c4) c(h)", "", "", {'c', 4, false, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
