@@ -116,12 +116,7 @@ void LoadChantFiles(Workspace& ws, Ui& ui, const std::vector<std::string>& files
         }
     }
     ws.corpus.CurrentChant = ws.corpus.ChantCount() > 0 ? 1 : 0;
-    for (corpus::ChantRecord& chant : ws.corpus.Chants) {
-        if (!chant.Derived) {
-            corpus::BuildChantStructure(chant);
-            chant.Derived = true;
-        }
-    }
+    corpus::BuildChantStructures(ws.corpus.Chants);
 }
 
 std::vector<int> ChantRowsOption(const std::string& option, const std::string& list,

@@ -123,10 +123,7 @@ int RunInfo(const std::vector<std::string>& argv) {
         server->Connect("R");
         commands::SortChantsByFullName(corpus, *server, ui);
     }
-    for (ChantRecord& chant : corpus.Chants) {
-        corpus::BuildChantStructure(chant);
-        chant.Derived = true;
-    }
+    corpus::BuildChantStructures(corpus.Chants);
     if (args.Flag("--json")) {
         PrintJson(corpus);
     } else {

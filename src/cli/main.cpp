@@ -21,6 +21,8 @@ void PrintHelp() {
     }
     std::cout << "\nEvery command takes --catalogue FILE and, where the tables matter,\n"
                  "--parameters FILE; both default to the bundled files beside the program.\n"
+                 "Chant files are read whatever their number of chants, also past 32,767\n"
+                 "(an extension of the format; files written here hold at most 32,767).\n"
                  "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 
 #include "common/log.h"
 #include "corpus/chant_file.h"
@@ -50,15 +51,15 @@ constexpr std::string_view kPreparingPhase = "preparing the chants";
 // Builds the structure of the chants not yet derived, as ListAndPrepareChants would, so
 // that this part of opening runs with the reading, off the window's thread.
 void PrepareChants(std::vector<corpus::ChantRecord>& chants, const Progress& progress) {
-    for (std::size_t c = 0; c < chants.size(); ++c) {
-        progress.Report(kPreparingPhase, c, chants.size());
+    // Blocks large enough for the structure builder's threads, small enough for Cancel.
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t from = 0; from < chants.size(); from += kBlock) {
+        progress.Report(kPreparingPhase, from, chants.size());
         if (progress.Cancelled()) {
             return;
         }
-        if (!chants[c].Derived) {
-            corpus::BuildChantStructure(chants[c]);
-            chants[c].Derived = true;
-        }
+        const std::size_t to = std::min(chants.size(), from + kBlock);
+        corpus::BuildChantStructures(std::span(chants).subspan(from, to - from));
     }
 }
 
@@ -114,12 +115,7 @@ ChantFileOutcome AppendChantFile(Workspace& ws, Ui& ui, const std::string& path)
 void ListAndPrepareChants(Workspace& ws, Ui& ui) {
     ws.chantList = std::make_shared<corpus::MySSS>(ws.catalogue, ws.parameters.InsertionCosts,
                                                    ws.parameters.SimilarityMatrix, ws.corpus);
-    for (corpus::ChantRecord& chant : ws.corpus.Chants) {
-        if (!chant.Derived) {
-            corpus::BuildChantStructure(chant);
-            chant.Derived = true;
-        }
-    }
+    corpus::BuildChantStructures(ws.corpus.Chants);
     ws.menus.Analysis = true;
     ws.menus.Chant = true;
     ws.menus.Find = true;
@@ -176,7 +172,7 @@ void AppendConverted(Workspace& ws, Ui& ui, const std::vector<std::string>& path
         for (const corpus::ChantRecord& chant : ws.corpus.Chants) {
             taken.insert(chant.ShortName);
         }
-        const int room = corpus::kMaxChantCount - ws.corpus.ChantCount();
+        const int room = corpus::kMaxChantsInCorpus - ws.corpus.ChantCount();
         const bool finished = ui.RunWork("Import", {}, [&](const Progress& progress) {
             result = import(paths, ws.catalogue, taken, room, progress);
             PrepareChants(result.chants, progress);

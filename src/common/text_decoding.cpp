@@ -1,18 +1,20 @@
 #include "common/text_decoding.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArrayView>
-#include <QString>
-#include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace tesselo {
 namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
 // Windows-1252 code points of the bytes 0x80..0x9F; the five undefined bytes map
 // to themselves (as Windows does for C1 controls).
@@ -21,12 +23,53 @@ constexpr std::array<char32_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF; a
+// sequence cut off at the end is an error too), checked without making a copy.
 bool IsValidUtf8(std::string_view bytes) {
-    // Stateless: a sequence cut off at the end is an error too.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded =
-        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !decoder.hasError();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        // Eight ASCII bytes at a time: most of a chant file is ASCII.
+        if (end - p >= 8) {
+            std::uint64_t block = 0;
+            std::memcpy(&block, p, 8);
+            if ((block & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        unsigned char low = 0x80;  // the range of the second byte
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - p <= extra || p[1] < low || p[1] > high) {
+            return false;
+        }
+        for (int k = 2; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        p += extra + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -52,15 +95,18 @@ std::string FromCodePoint(char32_t cp) {
 }
 
 std::string DecodeFileText(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        bytes.remove_prefix(3);
-    }
-    if (IsValidUtf8(bytes)) {
-        return std::string(bytes);
+    return DecodeFileTextInPlace(std::string(bytes));
+}
+
+std::string DecodeFileTextInPlace(std::string&& bytes) {
+    const std::size_t mark = std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    if (IsValidUtf8(std::string_view(bytes).substr(mark))) {
+        bytes.erase(0, mark);
+        return std::move(bytes);
     }
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char ch : bytes) {
+    for (const char ch : std::string_view(bytes).substr(mark)) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x80) {
             out += ch;
@@ -120,12 +166,27 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& pro
         ::close(fd);
         return false;
     }
-    if (info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    // Read straight into the buffer, sized from the file; a file that grows meanwhile
+    // is read on to its end.
+    std::size_t size = 0;
+    const std::size_t expected =
+        std::max<std::size_t>(static_cast<std::size_t>(info.st_size), 1) + 1;
+    bytes.reserve(expected);
+    // A large buffer in huge pages takes far fewer page faults to fill; only a hint.
+    if (expected >= kHugePage * 4) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+        const std::uintptr_t last = (begin + expected) & ~(kHugePage - 1);
+        if (last > first) {
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
     }
-    std::array<char, 65536> chunk{};
+    bytes.resize(expected);
     while (true) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (size == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (got == 0) {
             break;
         }
@@ -138,8 +199,9 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& pro
             ::close(fd);
             return false;
         }
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        size += static_cast<std::size_t>(got);
     }
+    bytes.resize(size);
     ::close(fd);
     return true;
 }

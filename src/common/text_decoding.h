@@ -8,6 +8,8 @@ namespace tesselo {
 // Files are decoded as UTF-8 when they are valid UTF-8 (a byte-order mark is
 // dropped), else as Windows-1252. The result is UTF-8.
 std::string DecodeFileText(std::string_view bytes);
+// The same, taking the bytes: valid UTF-8 comes back in the same buffer, uncopied.
+std::string DecodeFileTextInPlace(std::string&& bytes);
 
 // Code points of a UTF-8 text (invalid sequences never occur after decoding).
 std::u32string ToCodePoints(std::string_view utf8);

@@ -1,6 +1,9 @@
 #include "corpus/chant_file.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "common/text_decoding.h"
@@ -160,39 +163,75 @@ public:
 
     std::vector<ChantRecord> Parse(int chantsLoaded) {
         try {
-            return ParseAll(chantsLoaded);
+            const int n = ReadChantCount(chantsLoaded);
+            // Every chant takes at least 16 characters, so the text bounds what a count
+            // that the file does not live up to can reserve.
+            std::vector<ChantRecord> chants;
+            chants.reserve(std::min(static_cast<std::size_t>(n), in_.Size() / 16 + 1));
+            for (int c = 1; c <= n; ++c) {
+                place_ = Place{c, {}, 0, 0, 0};
+                ReadChant(chants.emplace_back());
+            }
+            return chants;
         } catch (const InputError& e) {
             throw InputError(e.file, e.line, e.unit, e.position, e.problem + place_.Describe());
         }
     }
 
-private:
-    std::vector<ChantRecord> ParseAll(int chantsLoaded) {
+    // Field 1, the number of chants, checked against the chants already loaded.
+    int ReadChantCount(int chantsLoaded) {
         const Field countField = in_.Next("the number of chants");
         std::int64_t n = 0;
         if (!ParseWholeNumber(countField.text, n)) {
             in_.Fail(countField, "the number of chants must be a whole number, found " +
                                      QuoteField(countField.text));
         }
-        if (n < 0 || n > 32767) {
-            in_.Fail(countField,
-                     "the number of chants is out of range (0 to 32767): " + std::to_string(n));
+        // The count may pass the Integer range: the corpus holds any number of chants.
+        if (n < 0 || n > kMaxChantsInCorpus) {
+            in_.Fail(countField, "the number of chants is out of range (0 to " +
+                                     std::to_string(kMaxChantsInCorpus) +
+                                     "): " + std::to_string(n));
         }
-        if (chantsLoaded + n > kMaxChantCount) {
+        if (chantsLoaded + n > kMaxChantsInCorpus) {
             in_.Fail(countField, "the file holds " + std::to_string(n) + " chants; with the " +
                                      std::to_string(chantsLoaded) +
                                      " already loaded that is more than " +
-                                     std::to_string(kMaxChantCount));
+                                     std::to_string(kMaxChantsInCorpus));
         }
-        std::vector<ChantRecord> chants;
-        chants.reserve(Reserve(static_cast<int>(n)));
-        for (int c = 1; c <= n; ++c) {
+        return static_cast<int>(n);
+    }
+
+    // A lookup message kept for later, with its place counted within one share.
+    struct Deferred {
+        const char* message;
+        Place place;
+    };
+
+    // Reads the chants of one share of the text: from `from` (0: after the count, which
+    // the caller has read) while the next field starts before `to` and the text goes
+    // on, keeping the lookup messages in `messages`. Returns where reading stopped.
+    std::size_t ReadShare(std::size_t from, std::size_t to, std::vector<ChantRecord>& chants,
+                          std::vector<Deferred>& messages) {
+        deferred_ = &messages;
+        if (from > 0) {
+            in_.MoveTo(from);
+        }
+        chants.reserve((to - std::min(to, from)) / 2048 + 1);
+        for (int c = 1; in_.Position() < to && !in_.AtEnd(); ++c) {
             place_ = Place{c, {}, 0, 0, 0};
             ReadChant(chants.emplace_back());
         }
-        return chants;
+        return in_.EmptyFieldAhead() ? std::string_view::npos : in_.Position();
     }
 
+    // A message of a share, told with the share's first chant counted as chant first + 1.
+    void Tell(const Deferred& d, int first) const {
+        Place place = d.place;
+        place.chant += first;
+        onLookupFailure_(d.message, place.Named());
+    }
+
+private:
     void ReadChant(ChantRecord& chant) {
         chant.FullName = in_.ReadName("the full name");
         place_.name = chant.FullName;
@@ -287,12 +326,146 @@ private:
 
     FieldReader in_;
     Lookups lookups_;
-    void Report(const char* message) const { onLookupFailure_(message, place_.Named()); }
+    void Report(const char* message) const {
+        if (deferred_ != nullptr) {
+            deferred_->push_back({message, place_});
+        } else {
+            onLookupFailure_(message, place_.Named());
+        }
+    }
 
     const LookupMessageAt& onLookupFailure_;
     Place place_;
     int notesInChant_ = 0;
+    std::vector<Deferred>* deferred_ = nullptr;  // messages kept while a share is read
 };
+
+// True when a chant head as the writer lays it out starts at `at`, the start of a
+// line: a line of a quoted full name, a quoted short name and a count of verse records,
+// and a line after it that starts with a quoted label and a Boolean mark.
+bool ChantHeadAt(std::string_view text, std::size_t at) try {
+    FieldReader in(text.substr(at), {});
+    const Field full = in.Next("");
+    const Field name = in.Next("");
+    const Field count = in.Next("");
+    std::int64_t r = 0;
+    if (!full.quoted || !name.quoted || count.quoted || count.line != 1 || full.line != 1 ||
+        !ParseWholeNumber(count.text, r) || r < 1 || in.AtEnd()) {
+        return false;
+    }
+    const Field label = in.Next("");
+    if (!label.quoted || label.line != 2 || label.fieldInLine != 1 || in.AtEnd()) {
+        return false;
+    }
+    const std::string_view mark = in.Next("").text;
+    return mark == "#TRUE#" || mark == "#FALSE#";
+} catch (const InputError&) {
+    return false;  // the text ends within the fields looked at
+}
+
+// The first line start at or after `from` and before `to` where a chant head stands;
+// npos when there is none.
+std::size_t ChantHeadAfter(std::string_view text, std::size_t from, std::size_t to) {
+    std::size_t line = text.find('\n', from);
+    while (line != std::string_view::npos && line + 1 < to) {
+        ++line;
+        if (text[line] == '"' && ChantHeadAt(text, line)) {
+            return line;
+        }
+        line = text.find('\n', line);
+    }
+    return std::string_view::npos;
+}
+
+// Reads a large text in shares on several threads, each from a chant head that the
+// share before it must end on. The result stands only when every share ends where the
+// next begins and the chants add up to the count; otherwise (a misread place, a failure,
+// a count the chants do not match) the text is read again on one thread, so that the
+// chants, the messages and any failure are always those of reading it in one go.
+std::vector<ChantRecord> ParseInShares(std::string_view text, const std::string& fileName,
+                                       const NeumeCatalogue& catalogue, int chantsLoaded,
+                                       const LookupMessageAt& onLookupFailure,
+                                       const ChantFileThreads& sharing) {
+    const unsigned machine = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::min<std::size_t>(sharing.threads == 0 ? std::min(machine, 8U) : sharing.threads,
+                              text.size() / std::max<std::size_t>(sharing.bytesPerThread, 1));
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < threads; ++k) {
+        const std::size_t head =
+            ChantHeadAfter(text, std::max(starts.back() + 1, k * text.size() / threads),
+                           (k + 1) * text.size() / threads);
+        if (head != std::string_view::npos) {
+            starts.push_back(head);
+        }
+    }
+    auto oneGo = [&] {
+        if (sharing.sharesRead != nullptr) {
+            *sharing.sharesRead = 1;
+        }
+        return ChantFileParser(text, fileName, catalogue, onLookupFailure).Parse(chantsLoaded);
+    };
+    if (starts.size() < 2) {
+        return oneGo();
+    }
+    starts.push_back(text.size());
+
+    struct Share {
+        std::vector<ChantRecord> chants;
+        std::vector<ChantFileParser::Deferred> messages;
+        std::size_t end = std::string_view::npos;
+    };
+    const std::size_t shareCount = starts.size() - 1;
+    std::vector<Share> shares(shareCount);
+    std::vector<std::unique_ptr<ChantFileParser>> parsers;
+    for (std::size_t i = 0; i < shareCount; ++i) {
+        parsers.push_back(
+            std::make_unique<ChantFileParser>(text, fileName, catalogue, onLookupFailure));
+    }
+    int count = -1;
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t i = 0; i < shareCount; ++i) {
+            pool.emplace_back([&, i] {
+                try {
+                    if (i == 0) {
+                        count = parsers[0]->ReadChantCount(chantsLoaded);
+                    }
+                    shares[i].end = parsers[i]->ReadShare(starts[i], starts[i + 1],
+                                                          shares[i].chants, shares[i].messages);
+                } catch (...) {
+                    shares[i].end = std::string_view::npos;  // read again in one go
+                }
+            });
+        }
+    }
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < shareCount; ++i) {
+        const bool landed = i + 1 < shareCount ? shares[i].end == starts[i + 1]
+                                               : shares[i].end != std::string_view::npos;
+        if (!landed) {
+            return oneGo();
+        }
+        total += shares[i].chants.size();
+    }
+    if (count < 0 || total != static_cast<std::size_t>(count)) {
+        return oneGo();
+    }
+    std::vector<ChantRecord> chants;
+    chants.reserve(total);
+    int first = 0;
+    for (std::size_t i = 0; i < shareCount; ++i) {
+        for (const ChantFileParser::Deferred& d : shares[i].messages) {
+            parsers[i]->Tell(d, first);
+        }
+        first += static_cast<int>(shares[i].chants.size());
+        std::move(shares[i].chants.begin(), shares[i].chants.end(), std::back_inserter(chants));
+    }
+    if (sharing.sharesRead != nullptr) {
+        *sharing.sharesRead = shareCount;
+    }
+    return chants;
+}
 
 }  // namespace
 
@@ -329,9 +502,16 @@ std::vector<std::string> LookupSummary::Texts() const {
 
 std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string& fileName,
                                         const NeumeCatalogue& catalogue, int chantsLoaded,
+                                        const LookupMessageAt& onLookupFailure,
+                                        const ChantFileThreads& sharing) {
+    return ParseInShares(text, fileName, catalogue, chantsLoaded, onLookupFailure, sharing);
+}
+
+std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string& fileName,
+                                        const NeumeCatalogue& catalogue, int chantsLoaded,
                                         const LookupMessageAt& onLookupFailure) {
-    ChantFileParser parser(text, fileName, catalogue, onLookupFailure);
-    return parser.Parse(chantsLoaded);
+    return ParseChantFile(text, fileName, catalogue, chantsLoaded, onLookupFailure,
+                          ChantFileThreads{});
 }
 
 std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string& fileName,
@@ -360,8 +540,8 @@ std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCat
     if (!ReadFileBytes(path, bytes, problem)) {
         throw InputError(path, 0, InputError::Unit::Field, 0, problem);
     }
-    const std::string text = DecodeFileText(bytes);
-    bytes = std::string();
+    // One read and no copy of valid UTF-8; the text goes as soon as the chants are read.
+    const std::string text = DecodeFileTextInPlace(std::move(bytes));
     return ParseChantFile(text, path, catalogue, chantsLoaded, onLookupFailure);
 }
 

@@ -23,9 +23,12 @@ inline constexpr const char* kBadDetails = "Bad details";
 inline constexpr const char* kBadRelpos = "Bad relpos";
 inline constexpr const char* kBadLong = "Bad long";
 
-// The corpus holds at most this many chants, and a chant at most this many notes
-// (the per-verse note totals are Integer).
+// A chant file as written holds at most kMaxChantCount chants (its count is an
+// Integer); the reader also takes larger counts, up to kMaxChantsInCorpus, the most
+// chants the corpus holds. A chant holds at most this many notes (the per-verse note
+// totals are Integer).
 inline constexpr int kMaxChantCount = 32767;
+inline constexpr int kMaxChantsInCorpus = 2147483647;
 inline constexpr int kMaxNotesPerChant = 32767;
 
 // Receives each lookup message as it arises.
@@ -59,7 +62,7 @@ private:
 // Reads the chants of a chant file from its decoded text, resolving neume names,
 // details, relative-position and length codes against the catalogue. The new chants
 // have Derived false. chantsLoaded is the number of chants already in the corpus
-// (the total may not pass kMaxChantCount). Throws InputError naming the line and
+// (the total may not pass kMaxChantsInCorpus). Throws InputError naming the line and
 // field where reading stopped; nothing is returned then.
 std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string& fileName,
                                         const NeumeCatalogue& catalogue, int chantsLoaded,
@@ -67,6 +70,21 @@ std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string
 std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string& fileName,
                                         const NeumeCatalogue& catalogue, int chantsLoaded,
                                         const LookupMessageAt& onLookupFailure);
+
+// How a large chant file is read on several threads: at most `threads` of them (0: as
+// many as the machine has cores, at most 8), one for every bytesPerThread of text at
+// the least. The chants, the messages in their order and any failure are those of the
+// reading on one thread.
+struct ChantFileThreads {
+    unsigned threads = 0;
+    std::size_t bytesPerThread = std::size_t{8} << 20;
+    // When set, receives the number of shares the chants were read in (1: in one go).
+    std::size_t* sharesRead = nullptr;
+};
+std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string& fileName,
+                                        const NeumeCatalogue& catalogue, int chantsLoaded,
+                                        const LookupMessageAt& onLookupFailure,
+                                        const ChantFileThreads& sharing);
 
 // Reads a chant file from disk (UTF-8, else Windows-1252); throws InputError, with
 // line 0 when the file cannot be read.

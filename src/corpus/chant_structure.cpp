@@ -1,5 +1,8 @@
 #include "corpus/chant_structure.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace tesselo::corpus {
 namespace {
 
@@ -95,6 +98,29 @@ void BuildChantStructure(ChantRecord& chant) {
     }
     chant.NeumeSeq = std::move(neumes);
     chant.NoteSeq = std::move(notes);
+}
+
+void BuildChantStructures(std::span<ChantRecord> chants) {
+    // Each thread takes a block of at least this many chants.
+    constexpr std::size_t kChantsPerThread = 512;
+    const std::size_t threads = std::min<std::size_t>(
+        {std::max(1U, std::thread::hardware_concurrency()), 8, chants.size() / kChantsPerThread});
+    auto build = [chants](std::size_t from, std::size_t to) {
+        for (std::size_t c = from; c < to; ++c) {
+            if (!chants[c].Derived) {
+                BuildChantStructure(chants[c]);
+                chants[c].Derived = true;
+            }
+        }
+    };
+    if (threads <= 1) {
+        build(0, chants.size());
+        return;
+    }
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 0; t < threads; ++t) {
+        pool.emplace_back(build, t * chants.size() / threads, (t + 1) * chants.size() / threads);
+    }
 }
 
 }  // namespace tesselo::corpus

@@ -1,5 +1,6 @@
 #include "corpus/field_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -48,6 +49,13 @@ FieldReader::FieldReader(std::string_view text, std::string fileName, Separators
     : text_(text),
       fileName_(std::move(fileName)),
       blanksSeparate_(separators == Separators::AlsoBlanks) {}
+
+void FieldReader::MoveTo(std::size_t position) {
+    pos_ = std::min(position, text_.size());
+    fieldInLine_ = 0;
+    started_ = false;
+    emptyFieldAhead_ = false;
+}
 
 void FieldReader::SkipSeparators() {
     // Blanks and line ends between fields; a line end starts a new line count.

@@ -58,6 +58,15 @@ public:
 
     [[noreturn]] void Fail(const Field& at, const std::string& problem) const;
     const std::string& FileName() const { return fileName_; }
+    // The length of the text in bytes.
+    std::size_t Size() const { return text_.size(); }
+    // Where the next field is read from, in bytes from the text's start.
+    std::size_t Position() const { return pos_; }
+    // True when an empty field stands before the line end ahead (a comma ended the line).
+    bool EmptyFieldAhead() const { return emptyFieldAhead_; }
+    // Goes on reading from a place where a line or a field starts, counting fields of
+    // the line from there (lines go on being counted from where the reader stood).
+    void MoveTo(std::size_t position);
 
 private:
     void SkipSeparators();

@@ -123,6 +123,14 @@ private:
         record.NewPhrase = phraseNext_ || record.NewVerse;
         verseNext_ = false;
         phraseNext_ = false;
+        if (!label.empty()) {
+            // A syllable written without a blank before it goes on with the word of the
+            // syllable before, unless a verse begins between them.
+            if (lastLabelled_ < records_.size() && !at.wordStart && !record.NewVerse) {
+                records_[lastLabelled_].WordEnd = false;
+            }
+            lastLabelled_ = records_.size();
+        }
         records_.push_back(std::move(record));
         current_ = &records_.back();
     }
@@ -176,6 +184,7 @@ private:
     const std::string& fileName_;
     std::vector<VerseRecord> records_;
     VerseRecord* current_ = nullptr;
+    std::size_t lastLabelled_ = static_cast<std::size_t>(-1);  // the last record with a label
     std::string pendingAnnotation_;  // text above the lines, for the next neume
     int annotationLine_ = 0;
     int annotationColumn_ = 0;
@@ -186,6 +195,40 @@ private:
     int notes_ = 0;
     int neumes_ = 0;
 };
+
+// The clef in force at the score's first note and where that note stands under it;
+// none when that clef stands on a fifth line, or when the score changes to a clef on
+// another line or of another letter (one clef cannot draw it as written). Without
+// notes, the first clef.
+SourceClefRecord SourceClefOf(const gabc::Score& score) {
+    const gabc::Clef* clef = nullptr;
+    const gabc::Note* first = nullptr;
+    for (const gabc::Syllable& syllable : score.syllables) {
+        for (const gabc::Element& element : syllable.elements) {
+            if (const auto* c = std::get_if<gabc::Clef>(&element)) {
+                if (clef != nullptr && first != nullptr &&
+                    (c->letter != clef->letter || c->staffLine != clef->staffLine)) {
+                    return {};
+                }
+                if (first == nullptr) {
+                    clef = c;
+                }
+            } else if (const auto* neume = std::get_if<gabc::Neume>(&element);
+                       neume != nullptr && !neume->notes.empty() && clef != nullptr &&
+                       first == nullptr) {
+                first = &neume->notes.front();
+            }
+        }
+    }
+    if (clef == nullptr || clef->staffLine < 1 || clef->staffLine > 4) {
+        return {};
+    }
+    // The staff letters d, f, h and j are the four lines from the bottom; p follows n.
+    const int position =
+        first == nullptr ? 0 : (first->position == 'p' ? 'o' : first->position) - 'd';
+    return {clef->letter, static_cast<Integer>(clef->staffLine), clef->flat,
+            static_cast<Integer>(position)};
+}
 
 std::string FileStem(const std::string& fileName) {
     return std::filesystem::path(fileName).stem().string();
@@ -304,7 +347,10 @@ GabcChant ParseGabc(std::string_view text, const std::string& fileName,
         name = FileStem(fileName);
     }
     const std::string officePart = score.Header("office-part");
-    out.chant.FullName = GabcFullName(name, officePart, score.Header("mode"));
+    out.chant.Mode = score.Header("mode");
+    out.chant.OfficePart = officePart;
+    out.chant.SourceClef = SourceClefOf(score);
+    out.chant.FullName = GabcFullName(name, officePart, out.chant.Mode);
     out.chant.ShortName = GabcShortName(name, officePart);
     out.chant.Derived = false;
     out.pitchCount = score.pitchCount;

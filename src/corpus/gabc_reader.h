@@ -22,11 +22,16 @@ struct GabcChant {
 
 // Turns GABC text (decoded, UTF-8) into one chant over the catalogue:
 // - FullName "name (office-part, mode M)" from the header (the parts present; the file
-//   name without folder and extension when there is no name); ShortName GabcShortName.
+//   name without folder and extension when there is no name); ShortName GabcShortName;
+//   Mode and OfficePart the header fields as written; SourceClef the clef in force at
+//   the first note, with that note's staff position (none when it stands on a fifth
+//   line, or when a clef of another letter or line follows).
 // - Each syllable with notes or text becomes a verse record labelled with its text
 //   (CleanSyllableText); a syllable with neither (a lone bar or clef) becomes none.
 //   When a ":", ";" or "::" bar stands inside a syllable's notes, the notes after it go
 //   to a new record with an empty label, so the phrase mark falls where the bar is.
+//   A labelled record's WordEnd is false when the next syllable with a label follows
+//   without a blank before it (the same word goes on) and opens no verse.
 // - NewVerse on the first record, on the record after a "::" bar and on a record whose
 //   text holds the verse sign V/; NewPhrase on every record with NewVerse and on the
 //   record after a ":" or ";" bar. Quarter bars "," and virgulae open no phrase.

@@ -991,6 +991,7 @@ void ParseBody(std::string_view body, Place start, const std::string& fileName, 
         for (const char ch : text) {
             wordStart = wordStart || IsSpace(ch);
         }
+        syllable.wordStart = wordStart;
         if (wordStart) {
             pitch.ResetAccidentals();
         }

@@ -82,6 +82,7 @@ struct Syllable {
     std::string text;        // as written, markup included
     std::string label;       // markup removed, blanks collapsed and trimmed
     bool verseSign = false;  // the text holds a verse sign V/
+    bool wordStart = false;  // a blank stands in the text: the word before has ended
     std::string aboveText;   // text above the lines, <alt>...</alt> or [alt:...], blanks collapsed
     std::vector<Element> elements;
     int line = 0;  // where the text (or, without text, the note group) starts

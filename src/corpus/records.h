@@ -30,15 +30,16 @@ struct NoteRecord {
 };
 
 // A catalogue type's template, a neume of a chant, or an element of the search pattern.
+// The small fields stand first so that the record packs without gaps.
 struct NeumeRecord {
     Integer Position = 0;   // 1-based position within its verse record; 0 in templates
     Integer TypeIndex = 0;  // 1..TypeCount; 0 for a type the catalogue does not have
     Integer DetailsKind = 0;
-    DetailValue Details;
     Integer Extra = 0;
-    std::string Annotation;
     bool MarkL = false;
     bool MarkQ = false;
+    DetailValue Details;
+    std::string Annotation;
     std::vector<NoteRecord> Notes;  // Notes[k - 1] is note k
     Integer NoteCount() const { return static_cast<Integer>(Notes.size()); }
     bool operator==(const NeumeRecord&) const = default;
@@ -47,9 +48,13 @@ struct NeumeRecord {
 // One labelled run of neumes of a chant.
 struct VerseRecord {
     Integer Index = 0;  // 1-based position within its chant
-    std::string Label;
     bool NewVerse = false;
     bool NewPhrase = false;
+    // The label is the last syllable of its word, or the record has no syllable of a
+    // word that goes on. Only the GABC import knows words; chant files do not keep
+    // this (every record reads back as a word end).
+    bool WordEnd = true;
+    std::string Label;
     std::vector<NeumeRecord> Neumes;  // Neumes[j - 1] is neume j
     Integer NeumeCount() const { return static_cast<Integer>(Neumes.size()); }
     bool operator==(const VerseRecord&) const = default;
@@ -74,10 +79,28 @@ struct NoteSequence {
     bool operator==(const NoteSequence&) const = default;
 };
 
+// The clef of a chant's source at its first note: a c or f clef on line 1 (the lowest)
+// to 4 of a four-line staff, with Flat for a clef that flats every b, and the staff
+// position of that note (0 the bottom line, 1 the space above it, -1 the space below).
+// Letter 0 when the source names no clef (chant files do not keep it).
+struct SourceClefRecord {
+    char Letter = 0;
+    Integer Line = 0;
+    bool Flat = false;
+    Integer FirstNote = 0;
+    bool Known() const { return Letter != 0; }
+    bool operator==(const SourceClefRecord&) const = default;
+};
+
 // One loaded chant. The per-verse arrays run 0..V (element 0: records before the first verse).
+// Mode, OfficePart and SourceClef come from a GABC source's header and first clef and
+// stay empty for other files; chant files do not keep them.
 struct ChantRecord {
     std::string FullName;
     std::string ShortName;
+    std::string Mode;
+    std::string OfficePart;
+    SourceClefRecord SourceClef;
     std::vector<VerseRecord> VerseRecords;  // VerseRecords[i - 1] is record i
     NeumeSequence NeumeSeq;
     NoteSequence NoteSeq;

@@ -24,6 +24,7 @@ constexpr float kStaffPageFoot = 15800;    // a line passing it goes to the next
 constexpr float kTitleGap = 400;           // from the title to the first line
 constexpr float kMoraRoom = 120;           // a mora after a neume with the room after it
 constexpr float kTitleRoom = 1500;         // a line of staff with its text, at the least
+constexpr const char* kHyphen = "-";       // between the syllables of a word
 
 enum class HeadShape { Square, Lozenge, Quilisma, Oriscus, Small };
 
@@ -312,10 +313,13 @@ private:
         }
         const float firstCentre =
             neumes.empty() ? labelWidth / 2 : (neumes.front().flat ? kFlatWidth : 0) + kW / 2;
+        // Within a word the labels keep room for the hyphen between them.
+        const float hyphenWidth = out_.canvas().TextWidth(kStaffTextFont, kHyphen);
         auto startFor = [&](float x) {
             float start = x;
             if (!record.Label.empty()) {
-                start = std::max(start, labelEnd_ + kLabelGap + labelWidth / 2 - firstCentre);
+                const float gap = wordGoesOn_ ? hyphenWidth + 2 * kLabelGap : kLabelGap;
+                start = std::max(start, labelEnd_ + gap + labelWidth / 2 - firstCentre);
             }
             return start;
         };
@@ -332,9 +336,14 @@ private:
             label.kind = Piece::Kind::Label;
             label.x = start + firstCentre - labelWidth / 2;
             label.text = record.Label;
+            if (wordGoesOn_ && labelEnd_ > -std::numeric_limits<float>::max()) {
+                // The hyphen centred between the syllables of one word on the same line.
+                Hyphen((labelEnd_ + label.x - hyphenWidth) / 2);
+            }
             line_.pieces.push_back(label);
             labelEnd_ = label.x + labelWidth;
             line_.empty = false;
+            wordGoesOn_ = !record.WordEnd;
         }
         x_ = start;
         for (std::size_t k = 0; k < neumes.size(); ++k) {
@@ -428,7 +437,18 @@ private:
         x_ += kind == Piece::Kind::DoubleBar ? 0.5F * kW : 0.3F * kW;
     }
 
+    void Hyphen(float x) {
+        Piece hyphen;
+        hyphen.kind = Piece::Kind::Label;
+        hyphen.x = x;
+        hyphen.text = kHyphen;
+        line_.pieces.push_back(hyphen);
+    }
+
     void Break(std::optional<float> custos) {
+        if (wordGoesOn_ && labelEnd_ > -std::numeric_limits<float>::max()) {
+            Hyphen(labelEnd_ + kLabelGap);  // a word broken over two lines
+        }
         Close(custos, right_);
         line_ = StaffLine();
         x_ = kStaffFirstNote;
@@ -538,6 +558,7 @@ private:
     float lineHeight_;
     float x_ = kStaffFirstNote;
     float labelEnd_ = -std::numeric_limits<float>::max();
+    bool wordGoesOn_ = false;  // the last label placed does not end its word
     StaffLine line_;
 };
 
@@ -602,7 +623,11 @@ StaffLayout LayoutChantOnStaff(const corpus::ChantRecord& chant,
         lowest = std::min(lowest, p.step);
         highest = std::max(highest, p.step);
     }
-    layout.clef = ChooseClef(lowest, highest);
+    // The source's clef puts the first note where the source has it.
+    const corpus::SourceClefRecord& source = chant.SourceClef;
+    layout.clef = source.Known() ? StaffClef{source.Letter, source.Line,
+                                             pitches.front().step - source.FirstNote}
+                                 : ChooseClef(lowest, highest);
     StaffFlow(chant, catalogue, layout.clef, out, layout, y).Run();
     return layout;
 }

@@ -86,8 +86,9 @@ struct StaffLayout {
 };
 
 // Lays out a chant whose notes have pitch names (HasPitches) as square notation on a
-// four-line staff, drawing nothing: one clef for the chant (ChooseClef) at the start
-// of every line; each note a head at its pitch (a square, a lozenge for an inclinatum,
+// four-line staff, drawing nothing: one clef for the chant at the start of every line
+// (the source's clef, its first note where the source has it, when the chant has one;
+// else ChooseClef); each note a head at its pitch (a square, a lozenge for an inclinatum,
 // a toothed head for a quilisma, a wave for an oriscus, a smaller square for a
 // liquescent note), with ledger lines outside the staff; the heads of one neume close
 // together: a rise to the last square head of a neume (only inclinata after it), from a
@@ -100,7 +101,9 @@ struct StaffLayout {
 // dot after the neume. A bar across the staff before a verse record that
 // opens a phrase, a double bar before one that opens a verse and at the chant's end.
 // Each verse record's label is centred under its first head, the record moved right
-// so that labels keep apart. A line breaks before a verse record that does not fit
+// so that labels keep apart; a hyphen stands centred between the labels of one word
+// (a label whose record has WordEnd false and the next label), or after the label
+// when the line breaks inside the word. A line breaks before a verse record that does not fit
 // before the right margin (inside one that is longer than a whole line), and ends
 // with a custos at the pitch of the next note. On the printer a line that would pass
 // the page's foot goes to a new page; a window grows to hold it.

@@ -545,8 +545,15 @@ void MainWindow::BindChantList() {
     // A new data source drops the old row selection, as a rebound grid does.
     auto* old = chantFilter_->sourceModel();
     chantList_->clearSelection();
-    chantFilter_->setSourceModel(new corpus::MySSSModel(ws_.chantList, "ChantNames", chantFilter_));
+    chantFilter_->setSourceModel(new ChantListColumns(ws_.chantList, ws_.corpus, chantFilter_));
     delete old;
+    // The name takes the room that the mode and the office part leave.
+    QHeaderView* header = chantList_->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < chantFilter_->columnCount(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     chantList_->clearSelection();
     if (!selectionWatched_) {
         connect(chantList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,

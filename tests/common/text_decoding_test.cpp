@@ -46,6 +46,20 @@ TEST(DecodeFileText, TakesOnlyWellFormedUtf8AsUtf8) {
     }
 }
 
+TEST(DecodeFileTextInPlace, KeepsTheBufferOfValidUtf8AndDecodesTheRest) {
+    // Valid UTF-8 comes back in the buffer it was read into, so a large file is not copied.
+    std::string bytes = std::string(1000, 'a') + "\xC3\xA9";
+    const char* buffer = bytes.data();
+    const std::string text = DecodeFileTextInPlace(std::move(bytes));
+    EXPECT_EQ(text.data(), buffer);
+    EXPECT_EQ(text, std::string(1000, 'a') + "\xC3\xA9");
+    // The byte-order mark goes; other bytes are read as Windows-1252, as DecodeFileText does.
+    EXPECT_EQ(DecodeFileTextInPlace("\xEF\xBB\xBF" + std::string(40, 'b')), std::string(40, 'b'));
+    EXPECT_EQ(DecodeFileTextInPlace(std::string("\xEF\xBB\xBF"
+                                                "caf\xE9")),
+              "caf\xC3\xA9");
+}
+
 TEST(ToCodePoints, GivesOneCodePointPerCharacter) {
     EXPECT_EQ(ToCodePoints("a\xC3\xA9\xE2\x82\xAC"), (std::u32string{U'a', 0xE9, 0x20AC}));
     EXPECT_EQ(FromCodePoint(0x20AC), "\xE2\x82\xAC");

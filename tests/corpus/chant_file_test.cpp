@@ -338,18 +338,116 @@ TEST(ParseChantFile, NamesTheChantRecordNeumeAndNoteWhereReadingStopped) {
     }
 }
 
-TEST(ParseChantFile, RefusesAChantTotalBeyondTheIntegerRange) {
+TEST(ParseChantFile, ReadsMoreChantsThanAnIntegerCountsAndAddsThemToAnyCorpus) {
+    // A count past 32,767 is read (the writer never writes one), and a corpus that
+    // already holds that many takes more.
+    const int n = 40000;
+    std::string text = std::to_string(n) + "\r\n";
+    for (int c = 1; c <= n; ++c) {
+        text += "\"C" + std::to_string(c) + "\",\"c\",1,\"v\",#TRUE#,#TRUE#,0\r\n";
+    }
+    const Parsed many = Parse(text, 32767);
+    ASSERT_EQ(many.chants.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(many.chants.back().FullName, "C40000");
+    EXPECT_TRUE(many.messages.empty());
+
+    // Only a total beyond what the corpus can number is refused.
     const std::string two =
         "2,\"A\",\"a\",1,\"v\",#TRUE#,#TRUE#,0,\"B\",\"b\",1,\"v\",#TRUE#,#TRUE#,0";
-    EXPECT_EQ(Parse(two, 32765).chants.size(), 2u);
+    EXPECT_EQ(Parse(two, kMaxChantsInCorpus - 2).chants.size(), 2u);
     try {
-        Parse(two, 32766);
+        Parse(two, kMaxChantsInCorpus - 1);
         FAIL();
     } catch (const InputError& e) {
         EXPECT_EQ(e.line, 1);
         EXPECT_EQ(e.position, 1);
-        EXPECT_NE(e.problem.find("32766 already loaded"), std::string::npos) << e.problem;
+        EXPECT_NE(e.problem.find(std::to_string(kMaxChantsInCorpus - 1) + " already loaded"),
+                  std::string::npos)
+            << e.problem;
     }
+}
+
+// A chant file as the writer lays it out: chant c has two records, an unknown neume
+// name in every seventh chant and a bad length in every eleventh.
+std::string WriterLayout(int count, int chants, const std::string& lineEnd = "\r\n") {
+    std::string text = std::to_string(count) + lineEnd;
+    for (int c = 1; c <= chants; ++c) {
+        text += "\"Chant " + std::to_string(c) + "\",\"c" + std::to_string(c) + "\",2" + lineEnd;
+        text += "\"v\",#TRUE#,#TRUE#,2" + lineEnd;
+        text += "\"pes\",#FALSE#,#TRUE#,0,\"joined\",3,\"\",2" + lineEnd;
+        text += std::string("\"?\",\"Normal a\",\"+\",\"") + (c % 11 == 0 ? "Longer" : "Long") +
+                " b\"" + lineEnd;
+        text += std::string("\"") + (c % 7 == 0 ? "unknown" : "x") +
+                "\",#FALSE#,#FALSE#,1,2.5,0,\"ann\",0" + lineEnd;
+        text += "\"w\",#FALSE#,#FALSE#,1" + lineEnd;
+        text +=
+            "\"clivis\",#TRUE#,#FALSE#,0,\"\",-1,\"\",1" + lineEnd + "\"-\",\"Short\"" + lineEnd;
+    }
+    return text;
+}
+
+TEST(ParseChantFile, ReadingInSharesGivesWhatReadingInOneGoGives) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool shared;  // the shares stand (else the text is read again in one go)
+    };
+    std::string oneLine = WriterLayout(300, 300, ",");
+    oneLine.pop_back();
+    std::string lateFailure = WriterLayout(300, 300);
+    lateFailure.replace(lateFailure.rfind("#TRUE#,#FALSE#"), 6, "#MAYBE#");
+    const Case cases[] = {
+        {"the writer's layout", WriterLayout(300, 300), true},
+        {"lines ended by LF", WriterLayout(300, 300, "\n"), true},
+        {"every field on one line", oneLine, false},
+        {"more chants written than counted", WriterLayout(290, 300), false},
+        {"fewer chants written than counted", WriterLayout(310, 300), false},
+        {"a failure near the end", lateFailure, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto read = [&](unsigned threads, std::size_t& shares) {
+            Parsed p;
+            std::string failure;
+            try {
+                p.chants = ParseChantFile(
+                    c.text, "t.cht", SmallCatalogue(), 5,
+                    LookupMessageAt([&p](const std::string& m, const std::string& place) {
+                        p.messages.push_back(m + " at " + place);
+                    }),
+                    ChantFileThreads{threads, 1, &shares});
+            } catch (const InputError& e) {
+                failure = e.Describe();
+            }
+            return std::make_pair(std::move(p), failure);
+        };
+        std::size_t oneGoShares = 0;
+        std::size_t shares = 0;
+        const auto [oneGo, oneGoFailure] = read(1, oneGoShares);
+        const auto [inShares, sharesFailure] = read(4, shares);
+        EXPECT_EQ(oneGoShares, 1u);
+        EXPECT_EQ(shares > 1, c.shared) << shares;
+        EXPECT_EQ(sharesFailure, oneGoFailure);
+        EXPECT_EQ(inShares.messages, oneGo.messages);
+        ASSERT_EQ(inShares.chants.size(), oneGo.chants.size());
+        for (std::size_t k = 0; k < oneGo.chants.size(); ++k) {
+            EXPECT_EQ(inShares.chants[k], oneGo.chants[k]) << "chant " << k + 1;
+        }
+    }
+    // The messages name every chant by its number in the file.
+    std::size_t shares = 0;
+    std::vector<std::string> places;
+    ParseChantFile(WriterLayout(300, 300), "t.cht", SmallCatalogue(), 0,
+                   LookupMessageAt([&](const std::string& m, const std::string& place) {
+                       if (m == kBadNeumeName) {
+                           places.push_back(place.substr(0, place.find(',')));
+                       }
+                   }),
+                   ChantFileThreads{4, 1, &shares});
+    ASSERT_EQ(places.size(), 42u);
+    EXPECT_EQ(places.front(), "chant 7 \"Chant 7\"");
+    EXPECT_EQ(places.back(), "chant 294 \"Chant 294\"");
+    EXPECT_GT(shares, 1u);
 }
 
 TEST(ParseChantFile, RefusesAChantOfMoreNotesThanItsTotalsCanHold) {

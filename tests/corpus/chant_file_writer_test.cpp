@@ -269,9 +269,21 @@ TEST(ChantFileWriter, TheGradualeSurvivesImportWriteAndReadBack) {
     const std::vector<ChantRecord> back =
         ReadChantFileAt(path, catalogue, 0, [](const std::string& m) { ADD_FAILURE() << m; });
     ASSERT_EQ(back.size(), chants.size());
+    // The file has no place for the header fields, the source's clef and the word ends:
+    // they read back empty, every record a word end; all else comes back as it was.
+    int withMode = 0;
     for (std::size_t c = 0; c < chants.size(); ++c) {
-        EXPECT_EQ(back[c], chants[c]) << chants[c].FullName;
+        ChantRecord expected = chants[c];
+        withMode += expected.Mode.empty() ? 0 : 1;
+        expected.Mode.clear();
+        expected.OfficePart.clear();
+        expected.SourceClef = {};
+        for (VerseRecord& record : expected.VerseRecords) {
+            record.WordEnd = true;
+        }
+        EXPECT_EQ(back[c], expected) << chants[c].FullName;
     }
+    EXPECT_GT(withMode, 400);
 }
 
 }  // namespace

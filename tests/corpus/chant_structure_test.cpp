@@ -100,6 +100,30 @@ TEST(BuildChantStructure, BuildsChantsBeyondTheOldWorkTables) {
     EXPECT_EQ(chant.VerseNoteEnds, (std::vector<Integer>{0, 2700, 4100}));
 }
 
+TEST(BuildChantStructures, BuildsEveryChantNotYetDerivedAsBuildChantStructureDoes) {
+    // Enough chants to be shared among threads; every fifth one is derived already and
+    // stays as it was.
+    std::vector<ChantRecord> chants;
+    for (int c = 0; c < 3000; ++c) {
+        chants.push_back(MakeChant("c" + std::to_string(c),
+                                   {{c % 3 == 0, c % 7, 1 + c % 3}, {true, c % 5 + 1, 2}}));
+        if (c % 5 == 0) {
+            chants.back().Derived = true;
+        }
+    }
+    const std::vector<ChantRecord> before = chants;
+    BuildChantStructures(chants);
+    for (std::size_t c = 0; c < chants.size(); ++c) {
+        ChantRecord expected = before[c];
+        if (!expected.Derived) {
+            BuildChantStructure(expected);
+            expected.Derived = true;
+        }
+        ASSERT_EQ(chants[c], expected) << "chant " << c;
+        EXPECT_EQ(chants[c].NeumeSeq.size() == 0, before[c].Derived) << "chant " << c;
+    }
+}
+
 TEST(BuildChantStructure, BuildingAgainGivesTheSameResult) {
     ChantRecord chant = MakeChant("c", {{true, 2, 1}, {false, 3, 2}, {true, 1, 1}});
     BuildChantStructure(chant);

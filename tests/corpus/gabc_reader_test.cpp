@@ -85,6 +85,52 @@ TEST(GabcReader, NamesComeFromTheHeader) {
     }
 }
 
+TEST(GabcReader, KeepsTheHeadersModeAndOfficePartAndTheClefOfTheFirstNote) {
+    struct Case {
+        const char* header;
+        const char* body;
+        const char* mode;
+        const char* officePart;
+        SourceClefRecord clef;
+    };
+    const Case cases[] = {
+        {"name:A;\noffice-part:Introitus;\nmode:6;\n",
+         "(c4) a(f)",
+         "6",
+         "Introitus",
+         {'c', 4, false, 2}},
+        {"name:A;\nmode:VIII;\n", "(cb3) a(h)", "VIII", "", {'c', 3, true, 4}},
+        // The clef in force at the first note counts; a note below the staff is negative.
+        {"name:A;\n", "(c4) (f2) a(c)", "", "", {'f', 2, false, -1}},
+        {"name:A;\n", "(c4) a(p)", "", "", {'c', 4, false, 11}},
+        // A fifth line does not fit a four-line staff.
+        {"name:A;\n", "(c5) a(f)", "", "", {}},
+        // One clef cannot show a score that changes clef; the same clef again is no change.
+        {"name:A;\n", "(c4) a(f) b(g) (c3) c(h)", "", "", {}},
+        {"name:A;\n", "(c4) a(f) (cb4) b(g) (c4) c(h)", "", "", {'c', 4, false, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const GabcChant g = ParseGabc(std::string(c.header) + "%%\n" + c.body, "a.gabc", Bundled());
+        EXPECT_EQ(g.chant.Mode, c.mode);
+        EXPECT_EQ(g.chant.OfficePart, c.officePart);
+        EXPECT_EQ(g.chant.SourceClef, c.clef);
+    }
+}
+
+TEST(GabcReader, WordEndsFallWhereABlankStandsBeforeTheNextSyllable) {
+    // Ky-ri-e e-le-i-son; a bar between words; a verse sign opens a verse, which ends
+    // the word before it.
+    const GabcChant g =
+        Read("(c4) Ky(f)ri(g)e(h) e(g)le(f)i(g)son(f) (;) Chri(g)ste(f)<sp>V/</sp>(g) (::)");
+    std::vector<std::string> words;
+    for (const VerseRecord& r : g.chant.VerseRecords) {
+        words.push_back(r.Label + (r.WordEnd ? "|" : "-"));
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"Ky-", "ri-", "e|", "e-", "le-", "i-", "son|",
+                                               "Chri-", "ste|", "V/|"}));
+}
+
 TEST(GabcReader, ShortNamesAreMadeUnique) {
     std::vector<ChantRecord> chants(4);
     chants[0].ShortName = "ofBeati";

@@ -253,6 +253,113 @@ TEST(StaffLayout, LinesBreakWithinTheWidthEachEndingWithACustosAtTheNextNote) {
     }
 }
 
+// The texts under the staff (labels and hyphens) of a chant laid out in a window, in
+// drawing order.
+std::vector<const RecordedItem*> TextsUnderStaff(const RecordingCanvas& canvas) {
+    std::vector<const RecordedItem*> texts;
+    for (const RecordedItem& item : canvas.Items()) {
+        if (item.kind == RecordedItem::Kind::Text && item.font.Name == kStaffTextFont.Name) {
+            texts.push_back(&item);
+        }
+    }
+    return texts;
+}
+
+TEST(StaffLayout, HyphensStandCentredBetweenTheSyllablesOfAWordOnly) {
+    struct Case {
+        const char* gabc;
+        float width;
+        std::vector<std::string> texts;  // in drawing order, lines one after the other
+    };
+    const Case cases[] = {
+        {"(c4) Ky(f)ri(g)e(h) e(g)lé(f)i(g)son(f) (::)",
+         12000,
+         {"Ky", "-", "ri", "-", "e", "e", "-", "lé", "-", "i", "-", "son"}},
+        // A bar between words, and a word of one syllable.
+        {"(c4) De(f)o(g) (;) et(h) tu(g)a(f) (::)", 12000, {"De", "-", "o", "et", "tu", "-", "a"}},
+        // Broken over lines, the word keeps its hyphen at the end of the first line.
+        {"(c4) lon(fgh)ga(hg)la(ixhih)ta(fe)la(fgh)ta(hg) (::)",
+         2200,
+         {"lon", "-", "ga", "-", "la", "-", "ta", "-", "la", "-", "ta"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gabc);
+        RecordingCanvas window = RecordingCanvas::Window(c.width, 19650);
+        const StaffLayout layout = LayoutChantOnStaff(FromGabc(c.gabc), Bundled(), window, {}, 0);
+        PaintStaffSteps(layout.body, window);
+        std::vector<const RecordedItem*> texts = TextsUnderStaff(window);
+        // Drawn line by line: sort by line (y), then x.
+        std::stable_sort(texts.begin(), texts.end(), [](const auto* a, const auto* b) {
+            return a->y != b->y ? a->y < b->y : a->x < b->x;
+        });
+        std::vector<std::string> got;
+        for (const RecordedItem* t : texts) {
+            got.push_back(t->text);
+        }
+        EXPECT_EQ(got, c.texts);
+        for (std::size_t k = 1; k + 1 < texts.size(); ++k) {
+            if (texts[k]->text != "-" || texts[k + 1]->y != texts[k]->y) {
+                continue;
+            }
+            // Centred between the syllable before and the one after on its line.
+            const float before =
+                texts[k - 1]->x + window.TextWidth(kStaffTextFont, texts[k - 1]->text);
+            const float after = texts[k + 1]->x;
+            const float centre = texts[k]->x + window.TextWidth(kStaffTextFont, "-") / 2;
+            EXPECT_NEAR(centre, (before + after) / 2, 1) << "hyphen " << k;
+            EXPECT_GT(texts[k]->x, before);
+        }
+    }
+}
+
+TEST(StaffLayout, TheClefIsTheSourcesWhenTheChantHasOne) {
+    // The same melody written under three clefs: the source's clef is drawn, and the
+    // notes stand on the staff where the source has them.
+    struct Case {
+        const char* gabc;
+        const char* glyph;
+        int line;
+        float firstPosition;  // staff position of the first head: 0 the bottom line
+    };
+    const Case cases[] = {
+        {"(c4) Ad(hjh) te(h) (::)", staff_glyph::kClefC, 4, 4},
+        {"(c3) Ad(jlj) te(j) (::)", staff_glyph::kClefC, 3, 6},
+        {"(f3) Ad(dfd) te(d) (::)", staff_glyph::kClefF, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gabc);
+        const corpus::ChantRecord chant = FromGabc(c.gabc);
+        RecordingCanvas window = RecordingCanvas::Window(8000, 19650);
+        const StaffLayout layout = LayoutChantOnStaff(chant, Bundled(), window, {}, 0);
+        EXPECT_EQ(layout.clef.letter, c.glyph == staff_glyph::kClefF ? 'f' : 'c');
+        EXPECT_EQ(layout.clef.line, c.line);
+        PaintStaffSteps(layout.body, window);
+        float bottom = 0;
+        const RecordedItem* clef = nullptr;
+        for (const RecordedItem& item : window.Items()) {
+            if (item.kind == RecordedItem::Kind::Line && item.points[0].x == kStaffLeft &&
+                item.points[0].y == item.points[1].y) {
+                bottom = std::max(bottom, item.points[0].y);
+            } else if (clef == nullptr &&
+                       IsGlyph(item, {staff_glyph::kClefC, staff_glyph::kClefF})) {
+                clef = &item;
+            }
+        }
+        ASSERT_NE(clef, nullptr);
+        EXPECT_EQ(clef->text, c.glyph);
+        EXPECT_FLOAT_EQ(bottom - (clef->y + kStaffGlyphBaseline),
+                        static_cast<float>(2 * (c.line - 1)) * kStaffHalf);
+        const std::vector<Head> heads = Heads(window);
+        ASSERT_FALSE(heads.empty());
+        EXPECT_FLOAT_EQ(bottom - heads.front().y, c.firstPosition * kStaffHalf);
+    }
+    // Without a source clef the clef is fitted to the range as before.
+    corpus::ChantRecord fitted = FromGabc("(c3) Ad(jlj) te(j) (::)");
+    fitted.SourceClef = {};
+    RecordingCanvas window = RecordingCanvas::Window(8000, 19650);
+    EXPECT_EQ(LayoutChantOnStaff(fitted, Bundled(), window, {}, 0).clef.line, 4);
+}
+
 TEST(StaffLayout, ALongChantFlowsOverPagesAndAWindowGrows) {
     const corpus::ChantRecord chant = FromGabc(LongGabc(800));
     RecordingCanvas printer = RecordingCanvas::Printer();
