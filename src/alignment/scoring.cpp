@@ -137,6 +137,14 @@ void Scoring::FindWholeWeights() {
             }
         }
     }
+    wholeCostPairs_.resize(stride * stride);
+    for (std::size_t c1 = 0; c1 < stride; ++c1) {
+        for (std::size_t c2 = 0; c2 < stride; ++c2) {
+            const std::uint32_t lo = clamp16(wholeCosts_[c1]);
+            const std::uint32_t hi = clamp16(wholeCosts_[c2]);
+            wholeCostPairs_[c1 * stride + c2] = static_cast<std::int32_t>(lo | (hi << 16));
+        }
+    }
 }
 
 }  // namespace tesselo::alignment

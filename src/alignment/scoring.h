@@ -61,6 +61,12 @@ public:
     const std::int32_t* WholeRowPairs() const {
         return wholeRowPairs_.empty() ? nullptr : wholeRowPairs_.data();
     }
+    // The costs of two types at once, where WholeRowPairs is there (else null): entry
+    // c1 Stride + c2 holds Cost(c1) in its low 16 bits and Cost(c2) in its high 16 bits, as
+    // whole numbers clamped to 16 bits.
+    const std::int32_t* WholeCostPairs() const {
+        return wholeCostPairs_.empty() ? nullptr : wholeCostPairs_.data();
+    }
 
 private:
     int n_ = 0;
@@ -74,6 +80,7 @@ private:
     std::vector<std::int32_t> wholeSim_;
     std::vector<std::int32_t> wholeCosts_;
     std::vector<std::int32_t> wholeRowPairs_;
+    std::vector<std::int32_t> wholeCostPairs_;
 
     void FindWholeWeights();
 };

@@ -28,7 +28,8 @@ RawScoring Raw(const Scoring& s) {
             s.HasNegativeCost(),
             s.IsWhole() ? s.WholeTable() : nullptr,
             s.IsWhole() ? s.WholeCosts() : nullptr,
-            s.IsWhole() ? s.WholeRowPairs() : nullptr};
+            s.IsWhole() ? s.WholeRowPairs() : nullptr,
+            s.IsWhole() ? s.WholeCostPairs() : nullptr};
 }
 
 // The gather of the lane kernels takes 32-bit indices into the table.

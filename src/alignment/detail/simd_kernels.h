@@ -23,7 +23,8 @@ struct RawScoring {
     // The whole weights (Scoring::WholeTable, WholeCosts), when the weights are whole.
     const std::int32_t* wholeTable;
     const std::int32_t* wholeCosts;
-    const std::int32_t* wholeRowPairs;  // Scoring::WholeRowPairs, or null
+    const std::int32_t* wholeRowPairs;   // Scoring::WholeRowPairs, or null
+    const std::int32_t* wholeCostPairs;  // Scoring::WholeCostPairs, or null
 };
 
 // The most pairs a lane group holds, whatever the instruction set.
