@@ -115,28 +115,41 @@ double Striped(const VectorKernels& k, const Scoring& scoring, AlignmentMode mod
     return k.scoreStriped(Raw(scoring), mode, p, work);
 }
 
-// Striped on the whole weights in lanes of `bits` (16 or 32), which the pair fits.
+// Striped on the whole weights in lanes of `bits` (16 or 32), which the pair fits; A is not
+// empty. The score as a whole number.
+std::int64_t StripedWholeValue(const VectorKernels& k, int bits, const Scoring& scoring,
+                               AlignmentMode mode, const SequencePair& pair, ScoreWork& w) {
+    const StripedPair p = Slots(scoring, Map(scoring, pair, w), w);
+    const int wide = bits == 16 ? 0 : 1;
+    const std::size_t bytes = k.stripedWholeBytes[wide](p.a, p.typeCount);
+    void* work = Aligned(w.wholes, (bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t));
+    return k.scoreStripedWhole[wide](Raw(scoring), mode, p, work);
+}
+
 double StripedWhole(const VectorKernels& k, int bits, const Scoring& scoring, AlignmentMode mode,
                     const SequencePair& pair, ScoreWork& w) {
     if (pair.A.empty()) {
         return Scalar(scoring, mode, pair, w);
     }
-    const StripedPair p = Slots(scoring, Map(scoring, pair, w), w);
-    const int wide = bits == 16 ? 0 : 1;
-    const std::size_t bytes = k.stripedWholeBytes[wide](p.a, p.typeCount);
-    void* work = Aligned(w.wholes, (bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t));
-    const std::int64_t whole = k.scoreStripedWhole[wide](Raw(scoring), mode, p, work);
-    return static_cast<double>(whole) * scoring.WholeStep();
+    return static_cast<double>(StripedWholeValue(k, bits, scoring, mode, pair, w)) *
+           scoring.WholeStep();
 }
 
 // The engine's choice for one pair too long for a lane group: striped (on whole numbers
-// where they fit) when A fills the lanes, else scalar.
+// where they fit, 16-bit lanes first where they are likely to) when A fills the lanes, else
+// scalar.
 double Single(const VectorKernels* k, const Scoring& scoring, AlignmentMode mode,
               const SequencePair& p, ScoreWork& w) {
     if (k == nullptr || p.A.size() < kStripedMinA) {
         return Scalar(scoring, mode, p, w);
     }
     const int bits = WholeLaneBits(scoring, mode, p.A.size(), p.B.size());
+    if (bits == 32 && TriesWhole16(scoring, mode)) {
+        const std::int64_t narrow = StripedWholeValue(*k, 16, scoring, mode, p, w);
+        if (narrow <= Whole16Top(scoring)) {
+            return static_cast<double>(narrow) * scoring.WholeStep();
+        }
+    }
     return bits != 0 ? StripedWhole(*k, bits, scoring, mode, p, w)
                      : Striped(*k, scoring, mode, p, w);
 }

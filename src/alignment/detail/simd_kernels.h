@@ -52,10 +52,10 @@ struct StripedPair {
     int typeCount;
 };
 
-// One row i of compS's tables on the whole weights. The whole rows carry 8 readable entries
-// past b (their values do not matter).
+// One row i of compS's tables on the whole weights, the rows of M itself. The rows carry 16
+// readable entries past b (their values do not matter).
 struct WholeRow {
-    const std::int32_t* up;     // row i - 1, whole values, 0..b
+    const std::int32_t* up;     // row i - 1 of M, whole values, 0..b
     std::int32_t* cur;          // row i: cur[0] given, 1..b written
     const std::int32_t* prof;   // 1..b: whole similarity of A's neume i with B's neume j
     const std::int32_t* cb;     // 1..b: whole cost of B's neume j
@@ -64,9 +64,8 @@ struct WholeRow {
     int b;
     bool local;
     double step;
-    double* m;           // row i of M: 1..b written, the whole values times the step
     std::uint8_t* from;  // row i of T: 1..b written
-    double* rowMax;      // local mode: the row's best value (columns 0..b) ...
+    double* rowMax;      // local mode: the row's best value (columns 0..b), times the step ...
     int* rowArg;         // ... and its first column
 };
 
@@ -83,7 +82,6 @@ struct WholeRow16 {
     int b;
     bool local;
     double step;
-    double* m;
     std::uint8_t* from;
     double* rowMax;
     int* rowArg;

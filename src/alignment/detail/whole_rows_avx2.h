@@ -43,7 +43,6 @@ void FillWholeRowOf(const WholeRow& row) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i low = _mm256_set1_epi32(-(1 << 30));
     const __m256i ca = _mm256_set1_epi32(r.ca);
-    const __m256d step = _mm256_set1_pd(r.step);
     __m256i runCarry = _mm256_set1_epi32(r.cur[0]);  // c(j - 1) + S(j - 1), broadcast
     __m256i leftCarry = _mm256_set1_epi32(r.cur[0]);
     __m256i bestLanes = leftCarry;  // local mode: the row's best so far, lane by lane
@@ -81,28 +80,20 @@ void FillWholeRowOf(const WholeRow& row) {
                                    4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
         const __m128i codes8 =
             _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
-        const __m256d m0 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(c)), step);
-        const __m256d m1 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(c, 1)), step);
         if (j + 8 <= r.b + 1) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.cur + j), c);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(r.from + j), codes8);
-            _mm256_storeu_pd(r.m + j, m0);
-            _mm256_storeu_pd(r.m + j + 4, m1);
             if constexpr (kLocal) {
                 bestLanes = _mm256_max_epi32(bestLanes, c);
             }
         } else {
             alignas(32) std::int32_t cs[8];
-            alignas(32) double ms[8];
             alignas(16) std::uint8_t fs[16];
             _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c);
             _mm_store_si128(reinterpret_cast<__m128i*>(fs), codes8);
-            _mm256_store_pd(ms, m0);
-            _mm256_store_pd(ms + 4, m1);
             for (int k = 0; j + k <= r.b; ++k) {
                 r.cur[j + k] = cs[k];
                 r.from[j + k] = fs[k];
-                r.m[j + k] = ms[k];
                 bestTail = cs[k] > bestTail ? cs[k] : bestTail;
             }
         }
@@ -169,7 +160,6 @@ void FillWholeRow16Of(const WholeRow16& row) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i low = _mm256_set1_epi16(-32768);
     const __m256i ca = _mm256_set1_epi16(r.ca);
-    const __m256d step = _mm256_set1_pd(r.step);
     __m256i carry = _mm256_set1_epi16(r.cur[0]);  // c(j - 1), broadcast
     __m256i bestLanes = carry;
     std::int16_t bestTail = r.cur[0];
@@ -199,38 +189,20 @@ void FillWholeRow16Of(const WholeRow16& row) {
         }
         const __m128i codes16 =
             _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(code, zero), 0x08));
-        const __m256i lo32 = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(c));
-        const __m256i hi32 = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(c, 1));
-        const __m256d m0 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(lo32)), step);
-        const __m256d m1 =
-            _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(lo32, 1)), step);
-        const __m256d m2 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(hi32)), step);
-        const __m256d m3 =
-            _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(hi32, 1)), step);
         if (j + 16 <= r.b + 1) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.cur + j), c);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(r.from + j), codes16);
-            _mm256_storeu_pd(r.m + j, m0);
-            _mm256_storeu_pd(r.m + j + 4, m1);
-            _mm256_storeu_pd(r.m + j + 8, m2);
-            _mm256_storeu_pd(r.m + j + 12, m3);
             if constexpr (kLocal) {
                 bestLanes = _mm256_max_epi16(bestLanes, c);
             }
         } else {
             alignas(32) std::int16_t cs[16];
-            alignas(32) double ms[16];
             alignas(16) std::uint8_t fs[16];
             _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c);
             _mm_store_si128(reinterpret_cast<__m128i*>(fs), codes16);
-            _mm256_store_pd(ms, m0);
-            _mm256_store_pd(ms + 4, m1);
-            _mm256_store_pd(ms + 8, m2);
-            _mm256_store_pd(ms + 12, m3);
             for (int k = 0; j + k <= r.b; ++k) {
                 r.cur[j + k] = cs[k];
                 r.from[j + k] = fs[k];
-                r.m[j + k] = ms[k];
                 bestTail = cs[k] > bestTail ? cs[k] : bestTail;
             }
         }
