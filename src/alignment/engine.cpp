@@ -13,6 +13,9 @@ namespace tesselo::alignment {
 namespace {
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
+constexpr std::size_t kBarReadPast = 16;
+// A row of a recomputation runs on the vector rows from this many candidate columns on.
+constexpr int kWideRun = 24;
 
 int CheckedLength(std::size_t size) {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2)) {
@@ -224,9 +227,10 @@ void AlignmentEngine::Prepare(std::span<const std::int32_t> A, std::span<const s
     }
     SizeValues();
     t_.resize(cells);
-    mask_.assign(ua * ub, 0);
-    columnMasked_.assign(ub + 1, 0);
-    columnBarred_.assign(ub + 1, 0);
+    // The vector rows read the bars 16 bytes at a time.
+    mask_.assign(ua * ub + kBarReadPast, 0);
+    columnMasked_.assign(ub + 1 + kBarReadPast, 0);
+    columnBarred_.assign(ub + 1 + kBarReadPast, 0);
     rowMax_.resize(ua + 1);
     rowArg_.resize(ua + 1);
     pending_.clear();
@@ -335,15 +339,38 @@ void AlignmentEngine::ComputeRows(std::optional<MaskRule> rule) {
                  scoring_->Row(aIdx_[ui]), bIdx_.data(), cb_.data(), ca_[ui], b_, maskRow,
                  columnMasked_.data(), rowMax, rowArg_[ui]);
             rowMax_[ui] = rowMax;
-        } else {
+        } else if (!(rule && b_ > 0)) {
             const std::int32_t* simRow =
                 scoring_->WholeTable() + static_cast<std::size_t>(aIdx_[ui]) * scoring_->Stride();
             fill(barring, m + Cell(i - 1, 0), m + Cell(i, 0), t_.data() + Cell(i, 0), simRow,
                  bIdx_.data(), cbWhole_.data(), caWhole_[ui], b_, maskRow, columnMasked_.data(),
                  rowMax, rowArg_[ui]);
             rowMax_[ui] = static_cast<double>(rowMax) * scoring_->WholeStep();
+        } else {
+            // Under a mask the whole rows run on the vector kernels, with the bars.
+            const detail::WholeRowRun run{i,
+                                          aIdx_[ui],
+                                          b_,
+                                          1,
+                                          b_,
+                                          BarsOf(*rule, i),
+                                          t_.data(),
+                                          rowMax_.data() + ui,
+                                          rowArg_.data() + ui,
+                                          nullptr,
+                                          nullptr};
+            if constexpr (std::is_same_v<V, std::int16_t>) {
+                detail::FillWholeRun16(level_, *scoring_, mode_, run, m, scoreWork_->tables);
+            } else {
+                detail::FillWholeRun32(level_, *scoring_, mode_, run, m, scoreWork_->tables);
+            }
         }
     }
+}
+
+const std::uint8_t* AlignmentEngine::BarsOf(MaskRule rule, int i) const {
+    return rule == MaskRule::BarAlignedCells ? mask_.data() + MaskCell(i, 1)
+                                             : columnMasked_.data() + 1;
 }
 
 BestAlignment AlignmentEngine::compS(std::span<const std::int32_t> A,
@@ -532,6 +559,36 @@ void AlignmentEngine::RecomputeChangedOf(MaskRule rule) {
         }
         changedCur_.clear();
         bool rowMaxChanged = false;
+        if constexpr (!std::is_same_v<V, double>) {
+            if (hi - lo + 1 >= kWideRun) {
+                // A wide run on the vector rows, from the start of the step that holds lo.
+                constexpr int kStep = std::is_same_v<V, std::int16_t> ? 16 : 8;
+                std::fill(candidate_.begin() + lo, candidate_.begin() + hi + 1, 0);
+                changedCur_.resize(static_cast<std::size_t>(b_) + 1);
+                int count = 0;
+                const detail::WholeRowRun run{i,         aIdx_[static_cast<std::size_t>(i)],
+                                              b_,        (lo - 1) / kStep * kStep + 1,
+                                              hi,        BarsOf(rule, i),
+                                              t_.data(), nullptr,
+                                              nullptr,   changedCur_.data(),
+                                              &count};
+                if constexpr (std::is_same_v<V, std::int16_t>) {
+                    detail::FillWholeRun16(level_, *scoring_, mode_, run, Table<V>(),
+                                           scoreWork_->tables);
+                } else {
+                    detail::FillWholeRun32(level_, *scoring_, mode_, run, Table<V>(),
+                                           scoreWork_->tables);
+                }
+                changedCur_.resize(static_cast<std::size_t>(count));
+                const int arg = rowArg_[static_cast<std::size_t>(i)];
+                if (local &&
+                    std::find(changedCur_.begin(), changedCur_.end(), arg) != changedCur_.end()) {
+                    RescanRow<V>(i);
+                }
+                std::swap(changedPrev_, changedCur_);
+                continue;
+            }
+        }
         bool leftChanged = false;
         for (int j = lo; j <= b_; ++j) {
             std::uint8_t& isCandidate = candidate_[static_cast<std::size_t>(j)];

@@ -148,6 +148,8 @@ private:
     void RecomputeChangedOf(MaskRule rule);
     template <class V>
     void RescanRow(int i);
+    // The bars of row i's diagonal moves for the vector rows: bars[j - 1] for column j.
+    const std::uint8_t* BarsOf(MaskRule rule, int i) const;
     BestAlignment FindBest() const;
     bool HasAlignedPair(int endA, int endB) const;
 

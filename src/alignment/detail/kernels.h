@@ -100,4 +100,26 @@ void FillTablesWhole32(SimdLevel level, const Scoring& scoring, AlignmentMode mo
                        std::int32_t* m, std::uint8_t* t, double* rowMax, int* rowArg,
                        WholeTablesWork& work);
 
+// Row i of tables that FillTablesWhole16 or FillTablesWhole32 filled for the same pair (work
+// still holds its profile), computed again from row i - 1 as it now stands: a run of recompS
+// (rowMax and rowArg null) or the whole row under a mask (first 1, last b). See WholeRow for
+// first, last, bar and changed; type is A's neume i as an internal type index, m the table.
+struct WholeRowRun {
+    int i;
+    std::int32_t type;
+    int b;
+    int first;
+    int last;
+    const std::uint8_t* bar;
+    std::uint8_t* t;
+    double* rowMax;
+    int* rowArg;
+    int* changed;
+    int* changedCount;
+};
+void FillWholeRun16(SimdLevel level, const Scoring& scoring, AlignmentMode mode,
+                    const WholeRowRun& run, std::int16_t* m, const WholeTablesWork& work);
+void FillWholeRun32(SimdLevel level, const Scoring& scoring, AlignmentMode mode,
+                    const WholeRowRun& run, std::int32_t* m, const WholeTablesWork& work);
+
 }  // namespace tesselo::alignment::detail

@@ -66,7 +66,17 @@ struct WholeRow {
     double step;
     std::uint8_t* from;  // row i of T: 1..b written
     double* rowMax;      // local mode: the row's best value (columns 0..b), times the step ...
-    int* rowArg;         // ... and its first column
+    int* rowArg;         // ... and its first column; both null in a run of recompS
+    // The columns computed: from `first` (1 + a multiple of the step: 8 cells here, 16 in
+    // 16-bit lanes) at least through `last`, and past it while the last cell of a step
+    // changes (compS: 1 and b). bar: null, or bar[j - 1] nonzero where the diagonal into
+    // column j is barred (16 readable bytes past b). changed: null, or receives the columns
+    // whose value changed, counted in changedCount.
+    int first;
+    int last;
+    const std::uint8_t* bar;
+    int* changed;
+    int* changedCount;
 };
 
 // The same in 16-bit lanes, for pairs whose values and cost sums over 16 columns fit them:
@@ -85,6 +95,11 @@ struct WholeRow16 {
     std::uint8_t* from;
     double* rowMax;
     int* rowArg;
+    int first;
+    int last;
+    const std::uint8_t* bar;
+    int* changed;
+    int* changedCount;
 };
 
 // The kernels of one instruction set. Work space comes from the caller, aligned to 64 bytes.

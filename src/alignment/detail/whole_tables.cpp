@@ -114,7 +114,12 @@ std::int32_t FillTablesWhole16(SimdLevel level, const Scoring& scoring, Alignmen
                              scoring.WholeStep(),
                              t + at,
                              rowMax + i,
-                             rowArg + i};
+                             rowArg + i,
+                             1,
+                             b,
+                             nullptr,
+                             nullptr,
+                             nullptr};
         k.fillWholeRow16(row);
         if (mode == AlignmentMode::Subsequences) {
             top = std::max(top,
@@ -145,9 +150,65 @@ void FillTablesWhole32(SimdLevel level, const Scoring& scoring, AlignmentMode mo
                            scoring.WholeStep(),
                            t + at,
                            rowMax + i,
-                           rowArg + i};
+                           rowArg + i,
+                           1,
+                           b,
+                           nullptr,
+                           nullptr,
+                           nullptr};
         k.fillWholeRow(row);
     }
+}
+
+void FillWholeRun16(SimdLevel level, const Scoring& scoring, AlignmentMode mode,
+                    const WholeRowRun& run, std::int16_t* m, const WholeTablesWork& w) {
+    const auto width = static_cast<std::size_t>(run.b) + 1 + 16;
+    const auto cells = static_cast<std::size_t>(run.b) + 1;
+    const std::size_t at = static_cast<std::size_t>(run.i) * cells;
+    const WholeRow16 row{m + at - cells,
+                         m + at,
+                         w.prof16.data() + SlotOf(w, run.type) * width,
+                         w.cb16.data(),
+                         {w.win16.data(), w.win16.data() + width, w.win16.data() + 2 * width,
+                          w.win16.data() + 3 * width, w.win16.data() + 4 * width},
+                         static_cast<std::int16_t>(scoring.WholeCosts()[run.type]),
+                         run.b,
+                         mode == AlignmentMode::Subsequences,
+                         scoring.WholeStep(),
+                         run.t + at,
+                         run.rowMax,
+                         run.rowArg,
+                         run.first,
+                         run.last,
+                         run.bar,
+                         run.changed,
+                         run.changedCount};
+    KernelsOf(level).fillWholeRow16(row);
+}
+
+void FillWholeRun32(SimdLevel level, const Scoring& scoring, AlignmentMode mode,
+                    const WholeRowRun& run, std::int32_t* m, const WholeTablesWork& w) {
+    const auto width = static_cast<std::size_t>(run.b) + 1 + 16;
+    const auto cells = static_cast<std::size_t>(run.b) + 1;
+    const std::size_t at = static_cast<std::size_t>(run.i) * cells;
+    const WholeRow row{m + at - cells,
+                       m + at,
+                       w.prof.data() + SlotOf(w, run.type) * width,
+                       w.cb.data(),
+                       w.cbSum.data(),
+                       scoring.WholeCosts()[run.type],
+                       run.b,
+                       mode == AlignmentMode::Subsequences,
+                       scoring.WholeStep(),
+                       run.t + at,
+                       run.rowMax,
+                       run.rowArg,
+                       run.first,
+                       run.last,
+                       run.bar,
+                       run.changed,
+                       run.changedCount};
+    KernelsOf(level).fillWholeRow(row);
 }
 
 }  // namespace tesselo::alignment::detail
