@@ -180,7 +180,7 @@ void Lanes(const VectorKernels& k, const Scoring& scoring, AlignmentMode mode,
             const std::size_t bytes = k.laneWholeBytes(amax, bmax);
             void* work = Aligned(w.wholes, (bytes + 7) / 8);
             std::int64_t wholeScores[kMaxLaneGroup];
-            k.scoreLanesWhole16(raw, group, wholeScores, work);
+            k.scoreLanesWhole16(raw, mode, group, wholeScores, work);
             for (int L = 0; L < group.count; ++L) {
                 scores[order[g + static_cast<std::size_t>(L)]] =
                     static_cast<double>(wholeScores[L]) * scoring.WholeStep();
@@ -195,6 +195,30 @@ void Lanes(const VectorKernels& k, const Scoring& scoring, AlignmentMode mode,
             scores[order[g + static_cast<std::size_t>(L)]] = groupScores[L];
         }
     }
+}
+
+// w.order by A's length, then B's, both at most maxLength, keeping the order of equals: two
+// passes of a counting sort, B's lengths first.
+void SortBySize(std::span<const SequencePair> pairs, std::size_t maxLength, ScoreWork& w) {
+    const auto pass = [&](bool sideA) {
+        w.counts.assign(maxLength + 2, 0);
+        const auto length = [&](std::size_t q) {
+            return sideA ? pairs[q].A.size() : pairs[q].B.size();
+        };
+        for (const std::size_t q : w.order) {
+            ++w.counts[length(q) + 1];
+        }
+        for (std::size_t k = 1; k < w.counts.size(); ++k) {
+            w.counts[k] += w.counts[k - 1];
+        }
+        w.sorted.resize(w.order.size());
+        for (const std::size_t q : w.order) {
+            w.sorted[w.counts[length(q)]++] = q;
+        }
+        std::swap(w.order, w.sorted);
+    };
+    pass(false);
+    pass(true);
 }
 
 }  // namespace
@@ -225,7 +249,8 @@ int WholeLaneBits(const Scoring& s, AlignmentMode mode, std::size_t a, std::size
 
 bool FitsWholeLanes(const Scoring& scoring, AlignmentMode mode, std::size_t amax,
                     std::size_t bmax) {
-    return mode == AlignmentMode::Subsequences && !scoring.HasNegativeCost() &&
+    // Padded cells of local mode take part in the best, which negative costs could raise.
+    return (mode != AlignmentMode::Subsequences || !scoring.HasNegativeCost()) &&
            WholeLaneBits(scoring, mode, amax, bmax) == 16;
 }
 
@@ -312,14 +337,7 @@ void ScoreManyPairs(SimdLevel level, const Scoring& scoring, AlignmentMode mode,
         return;
     }
     // Pairs of like sizes share a group, so that little of a group is padding.
-    const auto smaller = [&pairs](std::size_t x, std::size_t y) {
-        const auto ax = pairs[x].A.size();
-        const auto ay = pairs[y].A.size();
-        return ax != ay ? ax < ay : pairs[x].B.size() < pairs[y].B.size();
-    };
-    if (!std::is_sorted(w.order.begin(), w.order.end(), smaller)) {
-        std::stable_sort(w.order.begin(), w.order.end(), smaller);
-    }
+    SortBySize(pairs, static_cast<std::size_t>(k->laneMaxLength), w);
     std::size_t amax = 0;
     std::size_t bmax = 0;
     for (const std::size_t q : w.order) {

@@ -23,8 +23,8 @@ double ScoreScalar(const Scoring& scoring, AlignmentMode mode, const std::int32_
 
 // The ways of scoring: the scalar row; one pair striped across the vector lanes; pairs side
 // by side in the lanes; striped on the whole weights in 16-bit or in 32-bit lanes; side by
-// side on the whole weights in 16-bit lanes (local mode without negative costs). The vector
-// paths run on AVX2 or AVX-512.
+// side on the whole weights in 16-bit lanes (every mode; local mode without negative costs).
+// The vector paths run on AVX2 or AVX-512.
 enum class ScorePath { Scalar, Striped, Lanes, StripedWhole16, StripedWhole32, LanesWhole16 };
 
 // The narrowest whole-number lanes, 16 or 32 bits, that hold every value of the tables of a
@@ -58,8 +58,10 @@ struct WholeTablesWork {
 struct ScoreWork {
     std::vector<std::int32_t> indices;  // internal type indices of one pair's A and B
     std::vector<std::size_t> order;     // pairs by size, for the lane groups
-    std::vector<double> doubles;        // kernel work, aligned for the vector loads
-    std::vector<std::int64_t> wholes;   // the same for the whole-number kernels
+    std::vector<std::size_t> sorted;    // the sort's work
+    std::vector<std::size_t> counts;
+    std::vector<double> doubles;       // kernel work, aligned for the vector loads
+    std::vector<std::int64_t> wholes;  // the same for the whole-number kernels
     std::vector<std::int32_t> ints;
     std::vector<std::int32_t> slotOfType;  // striped: slot of each type in B, or -1
     std::vector<std::int32_t> types;       // striped: the distinct types of B

@@ -118,10 +118,10 @@ struct VectorKernels {
     std::size_t (*stripedWholeBytes[2])(int a, int typeCount);
     std::int64_t (*scoreStripedWhole[2])(const RawScoring& scoring, AlignmentMode mode,
                                          const StripedPair& pair, void* work);
-    // Lane groups of kMaxLaneGroup pairs on the whole weights in 16-bit lanes, local mode
-    // without negative costs: the scores as whole numbers.
+    // Lane groups of kMaxLaneGroup pairs on the whole weights in 16-bit lanes (local mode
+    // without negative costs, or the other modes): the scores as whole numbers.
     std::size_t (*laneWholeBytes)(int amax, int bmax);
-    void (*scoreLanesWhole16)(const RawScoring& scoring, const LaneGroup& group,
+    void (*scoreLanesWhole16)(const RawScoring& scoring, AlignmentMode mode, const LaneGroup& group,
                               std::int64_t* scores, void* work);
     void (*fillWholeRow)(const WholeRow& row);
     void (*fillWholeRow16)(const WholeRow16& row);

@@ -1,15 +1,16 @@
 // Pairs side by side on the whole weights: 16 pairs in the 16-bit lanes of a 256-bit vector,
-// local mode without negative costs, for pairs whose values fit 16 bits (the dispatcher
-// checks WholeLaneBits for the group's longest A and B). Include only from a file compiled
-// for AVX2 or above.
+// in every mode (local mode without negative costs), for pairs whose values fit 16 bits (the
+// dispatcher checks WholeLaneBits for the group's longest A and B). Include only from a file
+// compiled for AVX2 or above.
 //
 // Rows are swept one by one as in the lane groups on doubles, two at a time where the
 // scoring's table of row pairs gives both rows' similarities of a cell in one gathered entry.
 // At this size the set-up of a group costs as much as a third of its sweep, so it runs on
 // vectors too: each side is mapped with vector loads and turned lane by lane in 8 x 8 blocks,
 // and the costs come two neumes to a gathered entry. Padded rows and columns take the pad
-// weights (the sums saturate), so a padded cell never exceeds a real one or 0 and the best of
-// all cells is the best of the real ones.
+// weights (the sums saturate) and never feed a real cell. In local mode a padded cell never
+// exceeds a real one or 0, so the best of all cells is the best of the real ones; the other
+// modes take their end cells lane by lane (LaneEnds).
 #pragma once
 
 #include <immintrin.h>
@@ -136,9 +137,58 @@ inline __m256i LaneCosts(const std::int32_t* costs, const std::int32_t* types) {
     return MergeLow(c0, c1);
 }
 
-inline void ScoreLanesWhole16(const RawScoring& s, const LaneGroup& g, std::int64_t* scores,
-                              void* work) {
+// What a mode takes from the cells of a lane group as they are computed. Local mode: the
+// best of all cells. Free end: the best of column b over rows 0..a and of row a over columns
+// 0..b. Align all: cell (a, b). Each row keeps, lane by lane, its cell in column b (from the
+// start of the row, column 0) and, for free end, its best over columns 0..b; the row of a
+// lane's a hands them on.
+template <AlignmentMode kMode>
+struct LaneEnds {
+    __m256i a;       // each lane's a, in the sweep's lane order
+    __m256i b;       // ... and b
+    __m256i bNext;   // b + 1
+    __m256i best;    // what the lanes have found so far
+    __m256i colEnd;  // the current row's cell in column b
+    __m256i rowTop;  // free end: the current row's best over columns 0..b
+
+    void StartRow(__m256i first) {
+        colEnd = first;
+        rowTop = first;
+    }
+    // Cell c of the current row in column j (all lanes: jv).
+    void Cell(__m256i c, __m256i jv) {
+        if constexpr (kMode != AlignmentMode::Subsequences) {
+            colEnd = _mm256_blendv_epi8(colEnd, c, _mm256_cmpeq_epi16(jv, b));
+        }
+        if constexpr (kMode == AlignmentMode::FreeEnd) {
+            rowTop = _mm256_max_epi16(rowTop, _mm256_blendv_epi8(_mm256_set1_epi16(-32768), c,
+                                                                 _mm256_cmpgt_epi16(bNext, jv)));
+        }
+        if constexpr (kMode == AlignmentMode::Subsequences) {
+            best = _mm256_max_epi16(best, c);
+        }
+    }
+    void EndRow(int i) {
+        const __m256i iv = _mm256_set1_epi16(static_cast<short>(i));
+        const __m256i last = _mm256_cmpeq_epi16(iv, a);
+        if constexpr (kMode == AlignmentMode::AlignAll) {
+            best = _mm256_blendv_epi8(best, colEnd, last);
+        } else if constexpr (kMode == AlignmentMode::FreeEnd) {
+            // Column b in the rows up to a, and row a.
+            const __m256i inside =
+                _mm256_cmpgt_epi16(_mm256_add_epi16(a, _mm256_set1_epi16(1)), iv);
+            best = _mm256_max_epi16(best,
+                                    _mm256_blendv_epi8(_mm256_set1_epi16(-32768), colEnd, inside));
+            best =
+                _mm256_max_epi16(best, _mm256_blendv_epi8(_mm256_set1_epi16(-32768), rowTop, last));
+        }
+    }
+};
+
+template <AlignmentMode kMode>
+void LanesWhole16(const RawScoring& s, const LaneGroup& g, std::int64_t* scores, void* work) {
     constexpr int W = kWholeLanes;
+    constexpr bool kLocal = kMode == AlignmentMode::Subsequences;
     int amax = 0;
     int bmax = 0;
     for (int L = 0; L < g.count; ++L) {
@@ -161,10 +211,6 @@ inline void ScoreLanesWhole16(const RawScoring& s, const LaneGroup& g, std::int6
     LaneTypes(g.A, g.a, g.count, a8, s.n, s.pad, stage, rowOff);
     const __m256i stride = _mm256_set1_epi32(s.stride);
     const __m256i zero = _mm256_setzero_si256();
-    store(h, zero);
-    for (int j = 0; j <= bmax; ++j) {
-        store(h + static_cast<std::size_t>(j) * W, zero);
-    }
     // The costs of two neumes of each lane from one gather per 8 lanes where the table of
     // cost pairs is there; the sides are padded to 8, so the second neume is always there.
     const auto costs = [&](std::int32_t* types, std::int16_t* out, int count) {
@@ -196,8 +242,40 @@ inline void ScoreLanesWhole16(const RawScoring& s, const LaneGroup& g, std::int6
         store(rowOff + at, _mm256_mullo_epi32(load(rowOff + at), stride));
         store(rowOff + at + 8, _mm256_mullo_epi32(load(rowOff + at + 8), stride));
     }
+    alignas(32) std::int16_t lengthsA[W] = {};
+    alignas(32) std::int16_t lengthsB[W] = {};
+    for (int L = 0; L < g.count; ++L) {
+        lengthsA[LaneOfPair(L)] = static_cast<std::int16_t>(g.a[L]);
+        lengthsB[LaneOfPair(L)] = static_cast<std::int16_t>(g.b[L]);
+    }
+    LaneEnds<kMode> ends;
+    ends.a = load(lengthsA);
+    ends.b = load(lengthsB);
+    ends.bNext = _mm256_add_epi16(ends.b, _mm256_set1_epi16(1));
+    ends.best = zero;
+    // Row 0, and column 0 of each row as it comes (the borders: 0 but in align all, where
+    // they lose the costs of the neumes left out).
+    __m256i col0 = zero;
+    store(h, zero);
+    ends.StartRow(zero);
+    for (int j = 1; j <= bmax; ++j) {
+        const std::size_t cj = static_cast<std::size_t>(j) * W;
+        __m256i x = zero;
+        if constexpr (kMode == AlignmentMode::AlignAll) {
+            x = _mm256_subs_epi16(load(h + cj - W), load(cb + cj));
+        }
+        store(h + cj, x);
+        ends.Cell(x, _mm256_set1_epi16(static_cast<short>(j)));
+    }
+    ends.EndRow(0);
+    const auto nextCol0 = [&](int i) {
+        if constexpr (kMode == AlignmentMode::AlignAll) {
+            col0 = _mm256_subs_epi16(col0, load(ca + static_cast<std::size_t>(i) * W));
+        }
+        return col0;
+    };
+    const __m256i one = _mm256_set1_epi16(1);
     const int* table = s.wholeTable;
-    __m256i best = zero;
     int i = 1;
     // Two rows at a time where the table of row pairs serves both with one gather per half.
     if (s.wholeRowPairs != nullptr) {
@@ -212,12 +290,17 @@ inline void ScoreLanesWhole16(const RawScoring& s, const LaneGroup& g, std::int6
                                                   load(rowOff + next + 8));
             const __m256i cost1 = load(ca + at);
             const __m256i cost2 = load(ca + next);
-            __m256i diag1 = zero;
-            __m256i left1 = zero;
-            __m256i diag2 = zero;
-            __m256i left2 = zero;
+            __m256i diag1 = col0;
+            __m256i left1 = nextCol0(i);
+            __m256i diag2 = left1;
+            __m256i left2 = nextCol0(i + 1);
+            LaneEnds<kMode> second = ends;
+            ends.StartRow(left1);
+            second.StartRow(left2);
+            __m256i jv = zero;
             for (int j = 1; j <= bmax; ++j) {
                 const std::size_t cj = static_cast<std::size_t>(j) * W;
+                jv = _mm256_add_epi16(jv, one);
                 const __m256i g0 =
                     _mm256_i32gather_epi32(pairs, _mm256_add_epi32(off0, load(colIdx + cj)), 4);
                 const __m256i g1 =
@@ -228,18 +311,33 @@ inline void ScoreLanesWhole16(const RawScoring& s, const LaneGroup& g, std::int6
                 const __m256i above = load(h + cj);
                 __m256i x = _mm256_max_epi16(_mm256_adds_epi16(diag1, sim1),
                                              _mm256_subs_epi16(above, cost1));
-                x = _mm256_max_epi16(x, zero);
+                if constexpr (kLocal) {
+                    x = _mm256_max_epi16(x, zero);
+                }
                 const __m256i c1 = _mm256_max_epi16(x, _mm256_subs_epi16(left1, cbj));
                 diag1 = above;
                 left1 = c1;
                 __m256i y =
                     _mm256_max_epi16(_mm256_adds_epi16(diag2, sim2), _mm256_subs_epi16(c1, cost2));
-                y = _mm256_max_epi16(y, zero);
+                if constexpr (kLocal) {
+                    y = _mm256_max_epi16(y, zero);
+                }
                 const __m256i c2 = _mm256_max_epi16(y, _mm256_subs_epi16(left2, cbj));
                 diag2 = c1;
                 left2 = c2;
                 store(h + cj, c2);
-                best = _mm256_max_epi16(best, _mm256_max_epi16(c1, c2));
+                if constexpr (kLocal) {
+                    ends.best = _mm256_max_epi16(ends.best, _mm256_max_epi16(c1, c2));
+                } else {
+                    ends.Cell(c1, jv);
+                    second.Cell(c2, jv);
+                }
+            }
+            if constexpr (!kLocal) {
+                ends.EndRow(i);
+                second.best = ends.best;
+                second.EndRow(i + 1);
+                ends.best = second.best;
             }
         }
     }
@@ -250,10 +348,13 @@ inline void ScoreLanesWhole16(const RawScoring& s, const LaneGroup& g, std::int6
         const __m256i off0 = load(rowOff + at);
         const __m256i off1 = load(rowOff + at + 8);
         const __m256i cost = load(ca + at);
-        __m256i diag = zero;
-        __m256i left = zero;
+        __m256i diag = col0;
+        __m256i left = nextCol0(i);
+        ends.StartRow(left);
+        __m256i jv = zero;
         for (int j = 1; j <= bmax; ++j) {
             const std::size_t cj = static_cast<std::size_t>(j) * W;
+            jv = _mm256_add_epi16(jv, one);
             // The whole table's pad entries lie beyond 16 bits: clamped before they merge.
             const __m256i s0 = _mm256_max_epi32(
                 _mm256_min_epi32(
@@ -269,19 +370,37 @@ inline void ScoreLanesWhole16(const RawScoring& s, const LaneGroup& g, std::int6
             const __m256i above = load(h + cj);
             __m256i x =
                 _mm256_max_epi16(_mm256_adds_epi16(diag, sim), _mm256_subs_epi16(above, cost));
-            x = _mm256_max_epi16(x, zero);
+            if constexpr (kLocal) {
+                x = _mm256_max_epi16(x, zero);
+            }
             const __m256i c = _mm256_max_epi16(x, _mm256_subs_epi16(left, load(cb + cj)));
             store(h + cj, c);
             diag = above;
             left = c;
-            best = _mm256_max_epi16(best, c);
+            ends.Cell(c, jv);
         }
+        ends.EndRow(i);
     }
     alignas(32) std::int16_t lanes[W];
-    store(lanes, best);
+    store(lanes, ends.best);
     for (int L = 0; L < g.count; ++L) {
         scores[L] = lanes[LaneOfPair(L)];
     }
+}
+
+inline void ScoreLanesWhole16(const RawScoring& s, AlignmentMode mode, const LaneGroup& g,
+                              std::int64_t* scores, void* work) {
+    switch (mode) {
+        case AlignmentMode::AlignAll:
+            LanesWhole16<AlignmentMode::AlignAll>(s, g, scores, work);
+            return;
+        case AlignmentMode::FreeEnd:
+            LanesWhole16<AlignmentMode::FreeEnd>(s, g, scores, work);
+            return;
+        case AlignmentMode::Subsequences:
+            break;
+    }
+    LanesWhole16<AlignmentMode::Subsequences>(s, g, scores, work);
 }
 
 }  // namespace
