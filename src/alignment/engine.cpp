@@ -226,7 +226,8 @@ void AlignmentEngine::Prepare(std::span<const std::int32_t> A, std::span<const s
         }
     }
     SizeValues();
-    t_.resize(cells);
+    // The vector rows read and write whole steps of 16 cells.
+    t_.resize(cells + kBarReadPast);
     // The vector rows read the bars 16 bytes at a time.
     mask_.assign(ua * ub + kBarReadPast, 0);
     columnMasked_.assign(ub + 1 + kBarReadPast, 0);

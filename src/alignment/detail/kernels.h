@@ -49,6 +49,7 @@ struct WholeTablesWork {
     std::vector<std::int32_t> cbSum;
     std::vector<std::int32_t> prof;  // a row of similarities per distinct type of A
     std::vector<std::int32_t> slotOfType;
+    std::int32_t slots = 0;          // how many distinct types A has
     std::vector<std::int16_t> cb16;  // the same in 16 bits, with the cost windows
     std::vector<std::int16_t> win16;
     std::vector<std::int16_t> prof16;

@@ -187,7 +187,6 @@ void FillWholeRow16Of(const WholeRow16& row) {
     const __m256i ca = _mm256_set1_epi16(r.ca);
     __m256i carry = _mm256_set1_epi16(r.cur[r.first - 1]);  // c(j - 1), broadcast
     __m256i bestLanes = carry;
-    std::int16_t bestTail = r.cur[0];
     bool carryChanged = false;
     for (int j = r.first; j <= r.b; j += 16) {
         if (j > r.last && !carryChanged) {
@@ -243,14 +242,19 @@ void FillWholeRow16Of(const WholeRow16& row) {
                 bestLanes = _mm256_max_epi16(bestLanes, c);
             }
         } else {
-            alignas(32) std::int16_t cs[16];
-            alignas(16) std::uint8_t fs[16];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c);
-            _mm_store_si128(reinterpret_cast<__m128i*>(fs), codes16);
-            for (int k = 0; j + k <= r.b; ++k) {
-                r.cur[j + k] = cs[k];
-                r.from[j + k] = fs[k];
-                bestTail = cs[k] > bestTail ? cs[k] : bestTail;
+            // The last step: the cells past b (the next row's first ones, or the tables'
+            // spare room) keep what they hold.
+            const __m256i inside = _mm256_cmpgt_epi16(
+                _mm256_set1_epi16(static_cast<short>(r.b + 1 - j)),
+                _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            const __m128i insideBytes = _mm_packs_epi16(_mm256_castsi256_si128(inside),
+                                                        _mm256_extracti128_si256(inside, 1));
+            auto* cur = reinterpret_cast<__m256i*>(r.cur + j);
+            auto* from = reinterpret_cast<__m128i*>(r.from + j);
+            _mm256_storeu_si256(cur, _mm256_blendv_epi8(_mm256_loadu_si256(cur), c, inside));
+            _mm_storeu_si128(from, _mm_blendv_epi8(_mm_loadu_si128(from), codes16, insideBytes));
+            if constexpr (kLocal) {
+                bestLanes = _mm256_max_epi16(bestLanes, _mm256_blendv_epi8(low, c, inside));
             }
         }
     }
@@ -260,7 +264,7 @@ void FillWholeRow16Of(const WholeRow16& row) {
     if constexpr (kLocal) {
         alignas(32) std::int16_t lanes[16];
         _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), bestLanes);
-        std::int16_t bestValue = bestTail;
+        std::int16_t bestValue = -32768;
         for (const std::int16_t v : lanes) {
             bestValue = v > bestValue ? v : bestValue;
         }

@@ -10,13 +10,12 @@ const VectorKernels& KernelsOf(SimdLevel level) {
     return level == SimdLevel::Avx512 && HasAvx512() ? Avx512Kernels() : Avx2Kernels();
 }
 
-// B's whole costs and their running sums, and a profile row of similarities against B for
-// each distinct type of A, each row width entries (b + 1 and 16 more for the vector reads).
-std::size_t WholeProfile(const Scoring& scoring, const std::int32_t* aIdx, int a,
-                         const std::int32_t* bIdx, int b, WholeTablesWork& w) {
+// B's whole costs and their running sums, and the slots of A's distinct types. Returns the
+// width of the rows: b + 1 and 16 more for the vector reads.
+std::size_t WholeSums(const Scoring& scoring, const std::int32_t* aIdx, int a,
+                      const std::int32_t* bIdx, int b, WholeTablesWork& w) {
     const auto width = static_cast<std::size_t>(b) + 1 + 16;
     const std::int32_t* costs = scoring.WholeCosts();
-    const std::int32_t* table = scoring.WholeTable();
     w.cb.assign(width, 0);
     w.cbSum.assign(width, 0);
     for (int j = 1; j <= b; ++j) {
@@ -25,26 +24,34 @@ std::size_t WholeProfile(const Scoring& scoring, const std::int32_t* aIdx, int a
             w.cbSum[static_cast<std::size_t>(j) - 1] + costs[bIdx[j]];
     }
     w.slotOfType.assign(scoring.Stride(), -1);
-    std::size_t slots = 0;
+    w.slots = 0;
     for (int i = 1; i <= a; ++i) {
         std::int32_t& slot = w.slotOfType[static_cast<std::size_t>(aIdx[i])];
         if (slot < 0) {
-            slot = static_cast<std::int32_t>(slots++);
+            slot = w.slots++;
         }
     }
-    w.prof.assign(slots * width, 0);
+    return width;
+}
+
+// A profile row of similarities against B for each distinct type of A (in T: the 16-bit
+// rows take the whole weights as they are, which WholeTableBits has checked fit).
+template <class T>
+void WholeProfile(const Scoring& scoring, const std::int32_t* bIdx, int b, std::size_t width,
+                  const WholeTablesWork& w, std::vector<T>& prof) {
+    const std::int32_t* table = scoring.WholeTable();
+    prof.resize(static_cast<std::size_t>(w.slots) * width);
     for (std::size_t type = 0; type < w.slotOfType.size(); ++type) {
         const std::int32_t slot = w.slotOfType[type];
         if (slot < 0) {
             continue;
         }
-        std::int32_t* row = w.prof.data() + static_cast<std::size_t>(slot) * width;
+        T* row = prof.data() + static_cast<std::size_t>(slot) * width;
         const std::int32_t* sim = table + type * scoring.Stride();
         for (int j = 1; j <= b; ++j) {
-            row[j] = sim[bIdx[j]];
+            row[j] = static_cast<T>(sim[bIdx[j]]);
         }
     }
-    return width;
 }
 
 std::size_t SlotOf(const WholeTablesWork& w, std::int32_t type) {
@@ -77,7 +84,8 @@ std::int32_t FillTablesWhole16(SimdLevel level, const Scoring& scoring, Alignmen
                                std::int16_t* m, std::uint8_t* t, double* rowMax, int* rowArg,
                                WholeTablesWork& w) {
     const VectorKernels& k = KernelsOf(level);
-    const std::size_t width = WholeProfile(scoring, aIdx, a, bIdx, b, w);
+    const std::size_t width = WholeSums(scoring, aIdx, a, bIdx, b, w);
+    WholeProfile(scoring, bIdx, b, width, w, w.prof16);
     const std::int32_t* costs = scoring.WholeCosts();
     const auto narrow = [](std::int32_t x) { return static_cast<std::int16_t>(x); };
     w.cb16.assign(width, 0);
@@ -93,10 +101,6 @@ std::int32_t FillTablesWhole16(SimdLevel level, const Scoring& scoring, Alignmen
         const int start = (j - 1) / 16 * 16 + 1;
         w.win16[4 * width + uj] =
             narrow(w.cbSum[uj] - w.cbSum[static_cast<std::size_t>(start) - 1]);
-    }
-    w.prof16.resize(w.prof.size());
-    for (std::size_t q = 0; q < w.prof.size(); ++q) {
-        w.prof16[q] = narrow(w.prof[q]);
     }
     const auto cells = static_cast<std::size_t>(b) + 1;
     std::int32_t top = 0;
@@ -134,7 +138,8 @@ void FillTablesWhole32(SimdLevel level, const Scoring& scoring, AlignmentMode mo
                        std::int32_t* m, std::uint8_t* t, double* rowMax, int* rowArg,
                        WholeTablesWork& w) {
     const VectorKernels& k = KernelsOf(level);
-    const std::size_t width = WholeProfile(scoring, aIdx, a, bIdx, b, w);
+    const std::size_t width = WholeSums(scoring, aIdx, a, bIdx, b, w);
+    WholeProfile(scoring, bIdx, b, width, w, w.prof);
     const std::int32_t* costs = scoring.WholeCosts();
     const auto cells = static_cast<std::size_t>(b) + 1;
     for (int i = 1; i <= a; ++i) {
