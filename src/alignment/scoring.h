@@ -67,6 +67,11 @@ public:
     const std::int32_t* WholeCostPairs() const {
         return wholeCostPairs_.empty() ? nullptr : wholeCostPairs_.data();
     }
+    // The whole table by columns, for the profiles of the striped kernels: entry
+    // c Stride + r holds Similarity(r, c) as a whole number, clamped to 16 bits in
+    // WholeColumns16 and to the 32-bit lanes' range (2^29) in WholeColumns32.
+    const std::int16_t* WholeColumns16() const { return wholeColumns16_.data(); }
+    const std::int32_t* WholeColumns32() const { return wholeColumns32_.data(); }
 
 private:
     int n_ = 0;
@@ -81,6 +86,8 @@ private:
     std::vector<std::int32_t> wholeCosts_;
     std::vector<std::int32_t> wholeRowPairs_;
     std::vector<std::int32_t> wholeCostPairs_;
+    std::vector<std::int16_t> wholeColumns16_;
+    std::vector<std::int32_t> wholeColumns32_;
 
     void FindWholeWeights();
 };

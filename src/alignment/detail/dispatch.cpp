@@ -29,7 +29,9 @@ RawScoring Raw(const Scoring& s) {
             s.IsWhole() ? s.WholeTable() : nullptr,
             s.IsWhole() ? s.WholeCosts() : nullptr,
             s.IsWhole() ? s.WholeRowPairs() : nullptr,
-            s.IsWhole() ? s.WholeCostPairs() : nullptr};
+            s.IsWhole() ? s.WholeCostPairs() : nullptr,
+            s.IsWhole() ? s.WholeColumns16() : nullptr,
+            s.IsWhole() ? s.WholeColumns32() : nullptr};
 }
 
 // The gather of the lane kernels takes 32-bit indices into the table.

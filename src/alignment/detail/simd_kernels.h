@@ -25,6 +25,8 @@ struct RawScoring {
     const std::int32_t* wholeCosts;
     const std::int32_t* wholeRowPairs;   // Scoring::WholeRowPairs, or null
     const std::int32_t* wholeCostPairs;  // Scoring::WholeCostPairs, or null
+    const std::int16_t* wholeColumns16;  // Scoring::WholeColumns16 and 32
+    const std::int32_t* wholeColumns32;
 };
 
 // The most pairs a lane group holds, whatever the instruction set.
