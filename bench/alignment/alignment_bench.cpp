@@ -3,13 +3,18 @@
 // masked passes after one compS.
 //
 // Run: alignment_bench [--benchmark_filter=...]. The weights are a general matrix of doubles
-// over 34 types with one insertion cost for all (as for a comparison with other aligners);
-// tools/alignment_vs_peers.py sets the figures beside Biopython's and parasail's.
+// over 34 types with one insertion cost for all (as for a comparison with other aligners),
+// and for compS also the bundled contour table; tools/alignment_vs_peers.py sets the figures
+// beside Biopython's and parasail's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "alignment/engine.h"
@@ -38,6 +43,38 @@ Scoring BenchScoring(bool wholeSteps = false) {
     }
     const std::vector<double> costs(kTypes, 1.5);
     return Scoring(sim, costs, kTypes);
+}
+
+// The bundled contour table (data/contour.csv): the insertion costs one a line, then the
+// rows of the similarity matrix.
+Scoring BundledScoring() {
+    std::ifstream in(std::filesystem::path(TESSELO_SOURCE_DIR) / "data" / "contour.csv");
+    std::vector<std::vector<double>> lines;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<double> values;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');) {
+            if (field.find_first_not_of(" \r") != std::string::npos) {
+                values.push_back(std::stod(field));
+            }
+        }
+        lines.push_back(std::move(values));
+    }
+    std::size_t n = 0;
+    while (n < lines.size() && lines[n].size() == 1) {
+        ++n;
+    }
+    std::vector<double> costs;
+    std::vector<double> sim(n * n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+        costs.push_back(lines[k][0]);
+    }
+    for (std::size_t r = 0; r < n && n + r < lines.size(); ++r) {
+        for (std::size_t c = 0; c < n && c < lines[n + r].size(); ++c) {
+            sim[r + c * n] = lines[n + r][c];
+        }
+    }
+    return Scoring(sim, costs, static_cast<int>(n));
 }
 
 std::vector<std::int32_t> RandomSequence(std::mt19937& rng, int length) {
@@ -85,6 +122,21 @@ void BM_compS(benchmark::State& state) {
     const AlignmentMode mode = Mode(state.range(1));
     const Scoring scoring = BenchScoring(state.range(2) != 0);
     std::mt19937 rng(2);
+    PairRing ring(rng, n, n);
+    AlignmentEngine engine;
+    for (auto _ : state) {
+        const SequencePair p = ring.Next();
+        benchmark::DoNotOptimize(engine.compS(p.A, p.B, scoring, mode));
+    }
+    SetCells(state, static_cast<double>(n) * n);
+}
+
+// compS with the bundled contour table, whose weights are whole multiples of a quarter.
+void BM_compSBundled(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const AlignmentMode mode = Mode(state.range(1));
+    const Scoring scoring = BundledScoring();
+    std::mt19937 rng(7);
     PairRing ring(rng, n, n);
     AlignmentEngine engine;
     for (auto _ : state) {
@@ -142,11 +194,12 @@ void BM_ScoreBatch(benchmark::State& state) {
 }
 
 // compS and then up to 100 passes of unravel and recompS on one random pair, local with
-// the aligned cells barred, as the pairwise comparison runs it. Counters: the passes made,
-// and what the passes cost in units of the compS before them ("passes/compS").
+// the aligned cells barred, as the pairwise comparison runs it; "whole" 1 takes weights in
+// quarters (the tables hold whole numbers). Counters: the passes made, and what the passes
+// cost in units of the compS before them ("passes/compS").
 void BM_HundredPasses(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const Scoring scoring = BenchScoring();
+    const Scoring scoring = BenchScoring(state.range(1) != 0);
     std::mt19937 rng(5);
     PairRing ring(rng, n, n, 4);
     AlignmentEngine engine;
@@ -177,7 +230,7 @@ void BM_HundredPasses(benchmark::State& state) {
 // of it with changes, free end with the masked columns barred, up to 100 passes.
 void BM_SearchPasses(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const Scoring scoring = BenchScoring();
+    const Scoring scoring = BenchScoring(state.range(1) != 0);
     std::mt19937 rng(6);
     const auto pattern = RandomSequence(rng, 12);
     auto chant = RandomSequence(rng, n);
@@ -240,6 +293,7 @@ BENCHMARK(BM_compS)->Apply([](auto* b) {
     }
     b->ArgNames({"n", "mode", "whole"});
 });
+BENCHMARK(BM_compSBundled)->Apply([](auto* b) { Sizes(b, false); });
 BENCHMARK(BM_ScoreOnly)->Apply([](auto* b) { Sizes(b, true); });
 BENCHMARK(BM_ScoreBatch)->Apply([](auto* b) {
     for (const std::int64_t whole : {0, 1}) {
@@ -253,8 +307,8 @@ BENCHMARK(BM_ScoreBatch)->Apply([](auto* b) {
     }
     b->ArgNames({"n", "mode", "simd", "whole"});
 });
-BENCHMARK(BM_HundredPasses)->Arg(150)->Arg(1000)->ArgName("n");
-BENCHMARK(BM_SearchPasses)->Arg(150)->Arg(1000)->ArgName("n");
+BENCHMARK(BM_HundredPasses)->ArgsProduct({{150, 1000}, {0, 1}})->ArgNames({"n", "whole"});
+BENCHMARK(BM_SearchPasses)->ArgsProduct({{150, 1000}, {0, 1}})->ArgNames({"n", "whole"});
 
 }  // namespace
 }  // namespace tesselo::alignment

@@ -59,7 +59,8 @@ const char* SimdLevelName(SimdLevel level);
 //
 // When every weight is a whole multiple of one step (Scoring::IsWhole) and a pair's values
 // fit, compS fills its tables and the score-only paths score on whole numbers in vector
-// lanes; the values are the same doubles as on the scalar path, bit for bit.
+// lanes; the values are the same doubles as on the scalar path, bit for bit. M then holds
+// the whole numbers themselves, in 16 or 32 bits, and recompS works on them.
 //
 // A pair is used as NextBestAlignments uses it: compS, then passes of unravel and recompS.
 // recompS updates M and T in place; after it returns they hold exactly what a
@@ -107,7 +108,7 @@ public:
     // The current pair's tables, for inspection.
     int LengthA() const { return a_; }
     int LengthB() const { return b_; }
-    double M(int i, int j) const { return m_[Cell(i, j)]; }
+    double M(int i, int j) const;
     int T(int i, int j) const { return t_[Cell(i, j)]; }
     bool Masked(int i, int j) const { return mask_[MaskCell(i, j)] != 0; }
 
@@ -126,13 +127,29 @@ private:
         return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(b_) +
                static_cast<std::size_t>(j - 1);
     }
+    // How M holds its values: doubles, or the whole numbers of Scoring's whole weights.
+    enum class Values : std::uint8_t { Doubles, Whole16, Whole32 };
+    template <class V>
+    V* Table();
+    template <class V>
+    const V* Table() const;
     void Prepare(std::span<const std::int32_t> A, std::span<const std::int32_t> B,
                  const Scoring& scoring, AlignmentMode mode);
+    void SizeValues();
+    template <class V>
     void ComputeBorders();
     void ComputeAll(std::optional<MaskRule> rule);
+    template <class V>
+    void ComputeRows(std::optional<MaskRule> rule);
+    template <class V>
     bool RecomputeCell(int i, int j, MaskRule rule);
     void RecomputeChanged(MaskRule rule);
+    template <class V>
+    void RecomputeChangedOf(MaskRule rule);
+    template <class V>
     void RescanRow(int i);
+    // The bars of row i's diagonal moves for the vector rows: bars[j - 1] for column j.
+    const std::uint8_t* BarsOf(MaskRule rule, int i) const;
     BestAlignment FindBest() const;
     bool HasAlignedPair(int endA, int endB) const;
 
@@ -147,7 +164,12 @@ private:
     std::vector<std::int32_t> bIdx_;      // 1..b
     std::vector<double> ca_;              // 1..a: insertion cost of A's neume i
     std::vector<double> cb_;              // 1..b
-    std::vector<double> m_;
+    std::vector<std::int32_t> caWhole_;   // 1..a: the same as whole numbers (whole tables)
+    std::vector<std::int32_t> cbWhole_;   // 1..b
+    Values values_ = Values::Doubles;
+    std::vector<double> m_;          // M in doubles, or ...
+    std::vector<std::int16_t> m16_;  // ... in whole numbers of 16 bits, or ...
+    std::vector<std::int32_t> m32_;  // ... of 32 bits (each with room for the vector reads)
     std::vector<std::uint8_t> t_;
     std::vector<std::uint8_t> mask_;
     std::vector<std::uint8_t> columnMasked_;  // 1..b: the column holds a masked cell

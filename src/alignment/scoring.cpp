@@ -119,6 +119,16 @@ void Scoring::FindWholeWeights() {
             maxGain_ = std::max<std::int64_t>(maxGain_, s);
         }
     }
+    wholeColumns16_.resize(stride * stride);
+    wholeColumns32_.resize(stride * stride);
+    for (std::size_t r = 0; r < stride; ++r) {
+        for (std::size_t c = 0; c < stride; ++c) {
+            const std::int32_t w = wholeSim_[r * stride + c];
+            wholeColumns16_[c * stride + r] =
+                static_cast<std::int16_t>(std::clamp(w, -32768, 32767));
+            wholeColumns32_[c * stride + r] = std::clamp(w, -(1 << 29), 1 << 29);
+        }
+    }
     constexpr std::size_t kMaxPairTable = 1 << 16;
     if (stride * stride * stride > kMaxPairTable) {
         return;
@@ -135,6 +145,14 @@ void Scoring::FindWholeWeights() {
                 wholeRowPairs_[(r1 * stride + r2) * stride + c] =
                     static_cast<std::int32_t>(lo | (hi << 16));
             }
+        }
+    }
+    wholeCostPairs_.resize(stride * stride);
+    for (std::size_t c1 = 0; c1 < stride; ++c1) {
+        for (std::size_t c2 = 0; c2 < stride; ++c2) {
+            const std::uint32_t lo = clamp16(wholeCosts_[c1]);
+            const std::uint32_t hi = clamp16(wholeCosts_[c2]);
+            wholeCostPairs_[c1 * stride + c2] = static_cast<std::int32_t>(lo | (hi << 16));
         }
     }
 }

@@ -61,6 +61,17 @@ public:
     const std::int32_t* WholeRowPairs() const {
         return wholeRowPairs_.empty() ? nullptr : wholeRowPairs_.data();
     }
+    // The costs of two types at once, where WholeRowPairs is there (else null): entry
+    // c1 Stride + c2 holds Cost(c1) in its low 16 bits and Cost(c2) in its high 16 bits, as
+    // whole numbers clamped to 16 bits.
+    const std::int32_t* WholeCostPairs() const {
+        return wholeCostPairs_.empty() ? nullptr : wholeCostPairs_.data();
+    }
+    // The whole table by columns, for the profiles of the striped kernels: entry
+    // c Stride + r holds Similarity(r, c) as a whole number, clamped to 16 bits in
+    // WholeColumns16 and to the 32-bit lanes' range (2^29) in WholeColumns32.
+    const std::int16_t* WholeColumns16() const { return wholeColumns16_.data(); }
+    const std::int32_t* WholeColumns32() const { return wholeColumns32_.data(); }
 
 private:
     int n_ = 0;
@@ -74,6 +85,9 @@ private:
     std::vector<std::int32_t> wholeSim_;
     std::vector<std::int32_t> wholeCosts_;
     std::vector<std::int32_t> wholeRowPairs_;
+    std::vector<std::int32_t> wholeCostPairs_;
+    std::vector<std::int16_t> wholeColumns16_;
+    std::vector<std::int32_t> wholeColumns32_;
 
     void FindWholeWeights();
 };

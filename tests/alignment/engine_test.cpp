@@ -684,3 +684,64 @@ TEST(EngineVectorTables, WholeWeightsFillTheSameTables) {
 
 }  // namespace
 }  // namespace tesselo::alignment
+
+namespace tesselo::alignment {
+namespace {
+
+// Local pairs that could leave 16 bits only in the worst case are scored and tabled in 16 bits
+// first, and in 32 bits when the best comes near the top of 16 bits. Two types that match for
+// 400 and mismatch for -400: a sequence of L neumes against a copy of itself scores 400 L, so
+// lengths 76 to 86 take the 16-bit lanes for certain (up to 79), tried and kept (copies with
+// changes), tried and given up (from 80, near the top) and saturated (from 82). Scores, every
+// cell of M and T, and three passes equal the scalar engine's.
+TEST(EngineVectorTables, TriedSixteenBitsGiveWayNearTheirTop) {
+    if (!detail::HasAvx2()) {
+        GTEST_SKIP() << "no vector instructions";
+    }
+    const Weights w{2, {400, -400, -400, 400}, {1, 3}};
+    const Scoring scoring = testing::MakeScoring(w);
+    ASSERT_TRUE(detail::TriesWhole16(scoring, AlignmentMode::Subsequences));
+    std::mt19937 rng(16);
+    AlignmentEngine scalar(SimdLevel::Scalar);
+    AlignmentEngine vector;
+    AlignmentPairs scalarPairs;
+    AlignmentPairs vectorPairs;
+    int tried = 0;
+    int givenUp = 0;
+    for (int length = 76; length <= 86; ++length) {
+        const auto A = testing::RandomSequence(rng, length, 2);
+        for (const auto& B : {A, testing::Mutated(rng, A, 2)}) {
+            SCOPED_TRACE("length " + std::to_string(length));
+            const int bits =
+                detail::WholeLaneBits(scoring, AlignmentMode::Subsequences, A.size(), B.size());
+            BestAlignment want = scalar.compS(A, B, scoring, AlignmentMode::Subsequences);
+            tried += bits == 32 ? 1 : 0;
+            givenUp += bits == 32 && want.score / scoring.WholeStep() >
+                                         static_cast<double>(detail::Whole16Top(scoring))
+                           ? 1
+                           : 0;
+            EXPECT_EQ(vector.Score(A, B, scoring, AlignmentMode::Subsequences), want.score);
+            BestAlignment got = vector.compS(A, B, scoring, AlignmentMode::Subsequences);
+            ASSERT_EQ(got, want);
+            for (int i = 0; i <= vector.LengthA(); ++i) {
+                for (int j = 0; j <= vector.LengthB(); ++j) {
+                    ASSERT_EQ(vector.M(i, j), scalar.M(i, j)) << i << "," << j;
+                    ASSERT_EQ(vector.T(i, j), scalar.T(i, j)) << i << "," << j;
+                }
+            }
+            for (int pass = 0; pass < 3 && !std::isinf(want.score); ++pass) {
+                const UnravelResult u = scalar.unravel(want.endA, want.endB, scalarPairs, 0, 0);
+                ASSERT_EQ(vector.unravel(got.endA, got.endB, vectorPairs, 0, 0), u);
+                ASSERT_EQ(vectorPairs, scalarPairs);
+                want = scalar.recompS(u.r1, u.r2, MaskRule::BarAlignedCells);
+                got = vector.recompS(u.r1, u.r2, MaskRule::BarAlignedCells);
+                ASSERT_EQ(got, want) << "pass " << pass;
+            }
+        }
+    }
+    EXPECT_GT(tried, givenUp);
+    EXPECT_GT(givenUp, 2);
+}
+
+}  // namespace
+}  // namespace tesselo::alignment

@@ -143,7 +143,8 @@ struct Shape {
 
 // Every path, on pairs from empty to a few hundred neumes (striped A of every length modulo
 // the lanes, lane groups mixing lengths), in every mode and kind of weights, gives exactly
-// the reference's best score.
+// the reference's best score. The last round has more types than the scoring's tables of two
+// rows or two costs at once serve, so the lane groups look up one row at a time.
 TEST(ScorePaths, EveryPathEqualsTheReference) {
     std::mt19937 rng(424242);
     const WeightKind kinds[] = {WeightKind::Derived, WeightKind::Whole, WeightKind::Real,
@@ -156,9 +157,10 @@ TEST(ScorePaths, EveryPathEqualsTheReference) {
     ScoreWork work;
     for (int round = 0; round < 6; ++round) {
         for (const WeightKind kind : kinds) {
-            const int n = 1 + static_cast<int>(rng() % 12);
+            const int n = round == 5 ? 45 : 1 + static_cast<int>(rng() % 12);
             const Weights w = testing::RandomWeights(rng, n, kind);
             const Scoring scoring = testing::MakeScoring(w);
+            ASSERT_TRUE(!scoring.IsWhole() || (scoring.WholeRowPairs() == nullptr) == (round == 5));
             for (const Shape& shape : shapes) {
                 const PairSet set = RandomPairs(rng, shape.count, shape.maxA, shape.maxB, n);
                 for (const AlignmentMode mode : testing::kAllModes) {

@@ -135,6 +135,18 @@ TEST(Scoring, FindsTheStepOfWholeWeights) {
                 }
             }
         }
+        // Two costs in one entry likewise; the pad's saturates at the top of 16 bits.
+        const std::int32_t* costPairs = s.WholeCostPairs();
+        ASSERT_NE(costPairs, nullptr);
+        for (std::size_t c1 = 0; c1 < stride; ++c1) {
+            for (std::size_t c2 = 0; c2 < stride; ++c2) {
+                const std::int32_t both = costPairs[c1 * stride + c2];
+                EXPECT_EQ(static_cast<std::int16_t>(both & 0xFFFF),
+                          std::min(s.WholeCosts()[c1], 32767));
+                EXPECT_EQ(static_cast<std::int16_t>(both >> 16),
+                          std::min(s.WholeCosts()[c2], 32767));
+            }
+        }
         // The pad type never aligns and costs more than any real move.
         EXPECT_LT(s.WholeTable()[stride * stride - 1], -(1 << 20));
         EXPECT_GT(s.WholeCosts()[stride - 1], 1 << 20);

@@ -6,7 +6,10 @@ namespace tesselo::alignment::detail {
 
 // The larger of two values: the first when it is larger, else the second (as the vector
 // maximum instructions take it).
-inline double Max(double x, double y) { return x > y ? x : y; }
+template <class T>
+inline T Max(T x, T y) {
+    return x > y ? x : y;
+}
 
 // 0.0 that the compiler cannot see as a constant. Against a constant 0 GCC turns the
 // maximum into a compare and a branch, which mispredicts on real data; read once per row.
@@ -19,20 +22,22 @@ inline double OpaqueZero() {
 // d (diagonal, minus infinity when barred), u (from the cell above: A's neume left out)
 // and l (from the cell to the left: B's neume left out). Ties go to d, then u, then l.
 // In local mode a cell never falls below 0 (zero is 0.0) and a path starts where it is 0.
-// Every other path of the engine computes the same values with the same operations.
+// Every other path of the engine computes the same values with the same operations; on
+// whole weights the values are whole numbers, which compare as their doubles do.
+template <class T>
 struct CellValue {
-    double value;
+    T value;
     std::uint8_t from;  // 0 start, 1 diagonal, 2 from above, 3 from the left
 };
 
 // Written with arithmetic on the comparisons rather than branches: on real data the winner
 // changes from cell to cell, and a mispredicted branch costs more than the whole cell.
-template <bool kLocal>
-inline CellValue BestOfThree(double d, double u, double l, double zero) {
+template <bool kLocal, class T>
+inline CellValue<T> BestOfThree(T d, T u, T l, T zero) {
     const unsigned fromAbove = u > d;
-    const double du = Max(u, d);
+    const T du = Max(u, d);
     const unsigned fromLeft = l > du;
-    double value = Max(l, du);
+    T value = Max(l, du);
     unsigned from = fromLeft * 3u + (1u - fromLeft) * (1u + fromAbove);
     if constexpr (kLocal) {
         const unsigned positive = value > zero;

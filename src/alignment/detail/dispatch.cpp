@@ -28,7 +28,10 @@ RawScoring Raw(const Scoring& s) {
             s.HasNegativeCost(),
             s.IsWhole() ? s.WholeTable() : nullptr,
             s.IsWhole() ? s.WholeCosts() : nullptr,
-            s.IsWhole() ? s.WholeRowPairs() : nullptr};
+            s.IsWhole() ? s.WholeRowPairs() : nullptr,
+            s.IsWhole() ? s.WholeCostPairs() : nullptr,
+            s.IsWhole() ? s.WholeColumns16() : nullptr,
+            s.IsWhole() ? s.WholeColumns32() : nullptr};
 }
 
 // The gather of the lane kernels takes 32-bit indices into the table.
@@ -114,28 +117,41 @@ double Striped(const VectorKernels& k, const Scoring& scoring, AlignmentMode mod
     return k.scoreStriped(Raw(scoring), mode, p, work);
 }
 
-// Striped on the whole weights in lanes of `bits` (16 or 32), which the pair fits.
+// Striped on the whole weights in lanes of `bits` (16 or 32), which the pair fits; A is not
+// empty. The score as a whole number.
+std::int64_t StripedWholeValue(const VectorKernels& k, int bits, const Scoring& scoring,
+                               AlignmentMode mode, const SequencePair& pair, ScoreWork& w) {
+    const StripedPair p = Slots(scoring, Map(scoring, pair, w), w);
+    const int wide = bits == 16 ? 0 : 1;
+    const std::size_t bytes = k.stripedWholeBytes[wide](p.a, p.typeCount);
+    void* work = Aligned(w.wholes, (bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t));
+    return k.scoreStripedWhole[wide](Raw(scoring), mode, p, work);
+}
+
 double StripedWhole(const VectorKernels& k, int bits, const Scoring& scoring, AlignmentMode mode,
                     const SequencePair& pair, ScoreWork& w) {
     if (pair.A.empty()) {
         return Scalar(scoring, mode, pair, w);
     }
-    const StripedPair p = Slots(scoring, Map(scoring, pair, w), w);
-    const int wide = bits == 16 ? 0 : 1;
-    const std::size_t bytes = k.stripedWholeBytes[wide](p.a, p.typeCount);
-    void* work = Aligned(w.wholes, (bytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t));
-    const std::int64_t whole = k.scoreStripedWhole[wide](Raw(scoring), mode, p, work);
-    return static_cast<double>(whole) * scoring.WholeStep();
+    return static_cast<double>(StripedWholeValue(k, bits, scoring, mode, pair, w)) *
+           scoring.WholeStep();
 }
 
 // The engine's choice for one pair too long for a lane group: striped (on whole numbers
-// where they fit) when A fills the lanes, else scalar.
+// where they fit, 16-bit lanes first where they are likely to) when A fills the lanes, else
+// scalar.
 double Single(const VectorKernels* k, const Scoring& scoring, AlignmentMode mode,
               const SequencePair& p, ScoreWork& w) {
     if (k == nullptr || p.A.size() < kStripedMinA) {
         return Scalar(scoring, mode, p, w);
     }
     const int bits = WholeLaneBits(scoring, mode, p.A.size(), p.B.size());
+    if (bits == 32 && TriesWhole16(scoring, mode)) {
+        const std::int64_t narrow = StripedWholeValue(*k, 16, scoring, mode, p, w);
+        if (narrow <= Whole16Top(scoring)) {
+            return static_cast<double>(narrow) * scoring.WholeStep();
+        }
+    }
     return bits != 0 ? StripedWhole(*k, bits, scoring, mode, p, w)
                      : Striped(*k, scoring, mode, p, w);
 }
@@ -166,7 +182,7 @@ void Lanes(const VectorKernels& k, const Scoring& scoring, AlignmentMode mode,
             const std::size_t bytes = k.laneWholeBytes(amax, bmax);
             void* work = Aligned(w.wholes, (bytes + 7) / 8);
             std::int64_t wholeScores[kMaxLaneGroup];
-            k.scoreLanesWhole16(raw, group, wholeScores, work);
+            k.scoreLanesWhole16(raw, mode, group, wholeScores, work);
             for (int L = 0; L < group.count; ++L) {
                 scores[order[g + static_cast<std::size_t>(L)]] =
                     static_cast<double>(wholeScores[L]) * scoring.WholeStep();
@@ -181,6 +197,30 @@ void Lanes(const VectorKernels& k, const Scoring& scoring, AlignmentMode mode,
             scores[order[g + static_cast<std::size_t>(L)]] = groupScores[L];
         }
     }
+}
+
+// w.order by A's length, then B's, both at most maxLength, keeping the order of equals: two
+// passes of a counting sort, B's lengths first.
+void SortBySize(std::span<const SequencePair> pairs, std::size_t maxLength, ScoreWork& w) {
+    const auto pass = [&](bool sideA) {
+        w.counts.assign(maxLength + 2, 0);
+        const auto length = [&](std::size_t q) {
+            return sideA ? pairs[q].A.size() : pairs[q].B.size();
+        };
+        for (const std::size_t q : w.order) {
+            ++w.counts[length(q) + 1];
+        }
+        for (std::size_t k = 1; k < w.counts.size(); ++k) {
+            w.counts[k] += w.counts[k - 1];
+        }
+        w.sorted.resize(w.order.size());
+        for (const std::size_t q : w.order) {
+            w.sorted[w.counts[length(q)]++] = q;
+        }
+        std::swap(w.order, w.sorted);
+    };
+    pass(false);
+    pass(true);
 }
 
 }  // namespace
@@ -211,7 +251,8 @@ int WholeLaneBits(const Scoring& s, AlignmentMode mode, std::size_t a, std::size
 
 bool FitsWholeLanes(const Scoring& scoring, AlignmentMode mode, std::size_t amax,
                     std::size_t bmax) {
-    return mode == AlignmentMode::Subsequences && !scoring.HasNegativeCost() &&
+    // Padded cells of local mode take part in the best, which negative costs could raise.
+    return (mode != AlignmentMode::Subsequences || !scoring.HasNegativeCost()) &&
            WholeLaneBits(scoring, mode, amax, bmax) == 16;
 }
 
@@ -298,14 +339,7 @@ void ScoreManyPairs(SimdLevel level, const Scoring& scoring, AlignmentMode mode,
         return;
     }
     // Pairs of like sizes share a group, so that little of a group is padding.
-    const auto smaller = [&pairs](std::size_t x, std::size_t y) {
-        const auto ax = pairs[x].A.size();
-        const auto ay = pairs[y].A.size();
-        return ax != ay ? ax < ay : pairs[x].B.size() < pairs[y].B.size();
-    };
-    if (!std::is_sorted(w.order.begin(), w.order.end(), smaller)) {
-        std::stable_sort(w.order.begin(), w.order.end(), smaller);
-    }
+    SortBySize(pairs, static_cast<std::size_t>(k->laneMaxLength), w);
     std::size_t amax = 0;
     std::size_t bmax = 0;
     for (const std::size_t q : w.order) {

@@ -23,7 +23,10 @@ struct RawScoring {
     // The whole weights (Scoring::WholeTable, WholeCosts), when the weights are whole.
     const std::int32_t* wholeTable;
     const std::int32_t* wholeCosts;
-    const std::int32_t* wholeRowPairs;  // Scoring::WholeRowPairs, or null
+    const std::int32_t* wholeRowPairs;   // Scoring::WholeRowPairs, or null
+    const std::int32_t* wholeCostPairs;  // Scoring::WholeCostPairs, or null
+    const std::int16_t* wholeColumns16;  // Scoring::WholeColumns16 and 32
+    const std::int32_t* wholeColumns32;
 };
 
 // The most pairs a lane group holds, whatever the instruction set.
@@ -51,10 +54,10 @@ struct StripedPair {
     int typeCount;
 };
 
-// One row i of compS's tables on the whole weights. The whole rows carry 8 readable entries
-// past b (their values do not matter).
+// One row i of compS's tables on the whole weights, the rows of M itself. The rows carry 16
+// readable entries past b (their values do not matter).
 struct WholeRow {
-    const std::int32_t* up;     // row i - 1, whole values, 0..b
+    const std::int32_t* up;     // row i - 1 of M, whole values, 0..b
     std::int32_t* cur;          // row i: cur[0] given, 1..b written
     const std::int32_t* prof;   // 1..b: whole similarity of A's neume i with B's neume j
     const std::int32_t* cb;     // 1..b: whole cost of B's neume j
@@ -63,10 +66,19 @@ struct WholeRow {
     int b;
     bool local;
     double step;
-    double* m;           // row i of M: 1..b written, the whole values times the step
     std::uint8_t* from;  // row i of T: 1..b written
-    double* rowMax;      // local mode: the row's best value (columns 0..b) ...
-    int* rowArg;         // ... and its first column
+    double* rowMax;      // local mode: the row's best value (columns 0..b), times the step ...
+    int* rowArg;         // ... and its first column; both null in a run of recompS
+    // The columns computed: from `first` (1 + a multiple of the step: 8 cells here, 16 in
+    // 16-bit lanes) at least through `last`, and past it while the last cell of a step
+    // changes (compS: 1 and b). bar: null, or bar[j - 1] nonzero where the diagonal into
+    // column j is barred (16 readable bytes past b). changed: null, or receives the columns
+    // whose value changed, counted in changedCount.
+    int first;
+    int last;
+    const std::uint8_t* bar;
+    int* changed;
+    int* changedCount;
 };
 
 // The same in 16-bit lanes, for pairs whose values and cost sums over 16 columns fit them:
@@ -82,10 +94,14 @@ struct WholeRow16 {
     int b;
     bool local;
     double step;
-    double* m;
     std::uint8_t* from;
     double* rowMax;
     int* rowArg;
+    int first;
+    int last;
+    const std::uint8_t* bar;
+    int* changed;
+    int* changedCount;
 };
 
 // The kernels of one instruction set. Work space comes from the caller, aligned to 64 bytes.
@@ -104,10 +120,10 @@ struct VectorKernels {
     std::size_t (*stripedWholeBytes[2])(int a, int typeCount);
     std::int64_t (*scoreStripedWhole[2])(const RawScoring& scoring, AlignmentMode mode,
                                          const StripedPair& pair, void* work);
-    // Lane groups of kMaxLaneGroup pairs on the whole weights in 16-bit lanes, local mode
-    // without negative costs: the scores as whole numbers.
+    // Lane groups of kMaxLaneGroup pairs on the whole weights in 16-bit lanes (local mode
+    // without negative costs, or the other modes): the scores as whole numbers.
     std::size_t (*laneWholeBytes)(int amax, int bmax);
-    void (*scoreLanesWhole16)(const RawScoring& scoring, const LaneGroup& group,
+    void (*scoreLanesWhole16)(const RawScoring& scoring, AlignmentMode mode, const LaneGroup& group,
                               std::int64_t* scores, void* work);
     void (*fillWholeRow)(const WholeRow& row);
     void (*fillWholeRow16)(const WholeRow16& row);

@@ -31,7 +31,17 @@ template <class Ops>
 std::size_t StripedWholeBytes(int a, int typeCount) {
     constexpr int W = Ops::kLanes;
     const std::size_t seg = static_cast<std::size_t>((a + W - 1) / W);
-    return ((static_cast<std::size_t>(typeCount) + 3) * seg * W + W) * sizeof(typename Ops::T);
+    return ((static_cast<std::size_t>(typeCount) + 3) * seg * W + W) * sizeof(typename Ops::T) +
+           seg * W * sizeof(std::int32_t);
+}
+
+template <class Ops>
+const typename Ops::T* WholeColumns(const RawScoring& s) {
+    if constexpr (sizeof(typename Ops::T) == 2) {
+        return s.wholeColumns16;
+    } else {
+        return s.wholeColumns32;
+    }
 }
 
 template <class Ops, AlignmentMode kMode>
@@ -40,7 +50,6 @@ std::int64_t StripedWhole(const RawScoring& s, const StripedPair& p, void* workB
     using V = typename Ops::V;
     constexpr int W = Ops::kLanes;
     constexpr bool kLocal = kMode == AlignmentMode::Subsequences;
-    const std::int32_t* table = s.wholeTable;
     const std::int32_t* costs = s.wholeCosts;
     const int a = p.a;
     const int seg = (a + W - 1) / W;
@@ -49,16 +58,24 @@ std::int64_t StripedWhole(const RawScoring& s, const StripedPair& p, void* workB
     T* hPrev = prof + segCells * static_cast<std::size_t>(p.typeCount);
     T* hCur = hPrev + segCells;
     T* caS = hCur + segCells;  // (seg + 1) x W
+    // A's types in the striped order (the pad past a), then the profile column by column from
+    // the table by columns, so that each profile row is written in order.
+    auto* typeAt = reinterpret_cast<std::int32_t*>(caS + segCells + W);
     for (int k = 0; k < seg; ++k) {
         for (int L = 0; L < W; ++L) {
             const int i = L * seg + k + 1;
             const std::size_t at = static_cast<std::size_t>(k) * W + L;
             const int t = i <= a ? p.aIdx[i - 1] : s.pad;
+            typeAt[at] = t;
             caS[at] = WholeLane<Ops>(costs[t]);
-            const std::int32_t* row = table + static_cast<std::size_t>(t) * s.stride;
-            for (int c = 0; c < p.typeCount; ++c) {
-                prof[segCells * c + at] = WholeLane<Ops>(row[p.types[c]]);
-            }
+        }
+    }
+    const T* columns = WholeColumns<Ops>(s);
+    for (int c = 0; c < p.typeCount; ++c) {
+        const T* column = columns + static_cast<std::size_t>(p.types[c]) * s.stride;
+        T* row = prof + segCells * static_cast<std::size_t>(c);
+        for (std::size_t q = 0; q < segCells; ++q) {
+            row[q] = column[typeAt[q]];
         }
     }
     for (int L = 0; L < W; ++L) {

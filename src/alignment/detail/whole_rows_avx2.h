@@ -43,14 +43,25 @@ void FillWholeRowOf(const WholeRow& row) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i low = _mm256_set1_epi32(-(1 << 30));
     const __m256i ca = _mm256_set1_epi32(r.ca);
-    const __m256d step = _mm256_set1_pd(r.step);
-    __m256i runCarry = _mm256_set1_epi32(r.cur[0]);  // c(j - 1) + S(j - 1), broadcast
-    __m256i leftCarry = _mm256_set1_epi32(r.cur[0]);
+    // c(j - 1) + S(j - 1), broadcast.
+    __m256i runCarry = _mm256_set1_epi32(r.cur[r.first - 1] + r.cbSum[r.first - 1]);
+    __m256i leftCarry = _mm256_set1_epi32(r.cur[r.first - 1]);
     __m256i bestLanes = leftCarry;  // local mode: the row's best so far, lane by lane
     std::int32_t bestTail = r.cur[0];
-    for (int j = 1; j <= r.b; j += 8) {
+    bool carryChanged = false;
+    for (int j = r.first; j <= r.b; j += 8) {
+        if (j > r.last && !carryChanged) {
+            break;
+        }
         const __m256i up = LoadU(r.up + j);
-        const __m256i d = _mm256_add_epi32(LoadU(r.up + j - 1), LoadU(r.prof + j));
+        __m256i d = _mm256_add_epi32(LoadU(r.up + j - 1), LoadU(r.prof + j));
+        if (r.bar != nullptr) {
+            const __m256i barred = _mm256_cmpgt_epi32(
+                _mm256_cvtepu8_epi32(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.bar + j - 1))),
+                zero);
+            d = _mm256_blendv_epi8(d, low, barred);
+        }
         const __m256i u = _mm256_sub_epi32(up, ca);
         const __m256i du = _mm256_max_epi32(d, u);
         __m256i x = du;
@@ -81,31 +92,36 @@ void FillWholeRowOf(const WholeRow& row) {
                                    4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
         const __m128i codes8 =
             _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
-        const __m256d m0 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(c)), step);
-        const __m256d m1 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(c, 1)), step);
+        if (r.changed != nullptr) {
+            const int cells = r.b + 1 - j < 8 ? r.b + 1 - j : 8;
+            unsigned bits = ~static_cast<unsigned>(_mm256_movemask_ps(
+                                _mm256_castsi256_ps(_mm256_cmpeq_epi32(c, LoadU(r.cur + j))))) &
+                            ((1u << cells) - 1);
+            carryChanged = (bits >> (cells - 1) & 1u) != 0;
+            for (; bits != 0; bits &= bits - 1) {
+                r.changed[(*r.changedCount)++] = j + __builtin_ctz(bits);
+            }
+        }
         if (j + 8 <= r.b + 1) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.cur + j), c);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(r.from + j), codes8);
-            _mm256_storeu_pd(r.m + j, m0);
-            _mm256_storeu_pd(r.m + j + 4, m1);
             if constexpr (kLocal) {
                 bestLanes = _mm256_max_epi32(bestLanes, c);
             }
         } else {
             alignas(32) std::int32_t cs[8];
-            alignas(32) double ms[8];
             alignas(16) std::uint8_t fs[16];
             _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c);
             _mm_store_si128(reinterpret_cast<__m128i*>(fs), codes8);
-            _mm256_store_pd(ms, m0);
-            _mm256_store_pd(ms + 4, m1);
             for (int k = 0; j + k <= r.b; ++k) {
                 r.cur[j + k] = cs[k];
                 r.from[j + k] = fs[k];
-                r.m[j + k] = ms[k];
                 bestTail = cs[k] > bestTail ? cs[k] : bestTail;
             }
         }
+    }
+    if (r.rowMax == nullptr) {
+        return;
     }
     if constexpr (kLocal) {
         // The row's best value and its first column (columns past b are left out).
@@ -169,13 +185,22 @@ void FillWholeRow16Of(const WholeRow16& row) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i low = _mm256_set1_epi16(-32768);
     const __m256i ca = _mm256_set1_epi16(r.ca);
-    const __m256d step = _mm256_set1_pd(r.step);
-    __m256i carry = _mm256_set1_epi16(r.cur[0]);  // c(j - 1), broadcast
+    __m256i carry = _mm256_set1_epi16(r.cur[r.first - 1]);  // c(j - 1), broadcast
     __m256i bestLanes = carry;
-    std::int16_t bestTail = r.cur[0];
-    for (int j = 1; j <= r.b; j += 16) {
+    bool carryChanged = false;
+    for (int j = r.first; j <= r.b; j += 16) {
+        if (j > r.last && !carryChanged) {
+            break;
+        }
         const __m256i up = LoadU16(r.up + j);
-        const __m256i d = _mm256_adds_epi16(LoadU16(r.up + j - 1), LoadU16(r.prof + j));
+        __m256i d = _mm256_adds_epi16(LoadU16(r.up + j - 1), LoadU16(r.prof + j));
+        if (r.bar != nullptr) {
+            const __m256i barred = _mm256_cmpgt_epi16(
+                _mm256_cvtepu8_epi16(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.bar + j - 1))),
+                zero);
+            d = _mm256_blendv_epi8(d, low, barred);
+        }
         const __m256i u = _mm256_subs_epi16(up, ca);
         const __m256i du = _mm256_max_epi16(d, u);
         __m256i z = du;
@@ -199,46 +224,47 @@ void FillWholeRow16Of(const WholeRow16& row) {
         }
         const __m128i codes16 =
             _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(code, zero), 0x08));
-        const __m256i lo32 = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(c));
-        const __m256i hi32 = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(c, 1));
-        const __m256d m0 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(lo32)), step);
-        const __m256d m1 =
-            _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(lo32, 1)), step);
-        const __m256d m2 = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(hi32)), step);
-        const __m256d m3 =
-            _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(hi32, 1)), step);
+        if (r.changed != nullptr) {
+            const int cells = r.b + 1 - j < 16 ? r.b + 1 - j : 16;
+            // Two bits a lane; the low one of each stands for it.
+            unsigned bits = ~static_cast<unsigned>(
+                                _mm256_movemask_epi8(_mm256_cmpeq_epi16(c, LoadU16(r.cur + j)))) &
+                            0x55555555u & (cells == 16 ? ~0u : (1u << (2 * cells)) - 1);
+            carryChanged = (bits >> (2 * cells - 2) & 1u) != 0;
+            for (; bits != 0; bits &= bits - 1) {
+                r.changed[(*r.changedCount)++] = j + __builtin_ctz(bits) / 2;
+            }
+        }
         if (j + 16 <= r.b + 1) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.cur + j), c);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(r.from + j), codes16);
-            _mm256_storeu_pd(r.m + j, m0);
-            _mm256_storeu_pd(r.m + j + 4, m1);
-            _mm256_storeu_pd(r.m + j + 8, m2);
-            _mm256_storeu_pd(r.m + j + 12, m3);
             if constexpr (kLocal) {
                 bestLanes = _mm256_max_epi16(bestLanes, c);
             }
         } else {
-            alignas(32) std::int16_t cs[16];
-            alignas(32) double ms[16];
-            alignas(16) std::uint8_t fs[16];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(cs), c);
-            _mm_store_si128(reinterpret_cast<__m128i*>(fs), codes16);
-            _mm256_store_pd(ms, m0);
-            _mm256_store_pd(ms + 4, m1);
-            _mm256_store_pd(ms + 8, m2);
-            _mm256_store_pd(ms + 12, m3);
-            for (int k = 0; j + k <= r.b; ++k) {
-                r.cur[j + k] = cs[k];
-                r.from[j + k] = fs[k];
-                r.m[j + k] = ms[k];
-                bestTail = cs[k] > bestTail ? cs[k] : bestTail;
+            // The last step: the cells past b (the next row's first ones, or the tables'
+            // spare room) keep what they hold.
+            const __m256i inside = _mm256_cmpgt_epi16(
+                _mm256_set1_epi16(static_cast<short>(r.b + 1 - j)),
+                _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            const __m128i insideBytes = _mm_packs_epi16(_mm256_castsi256_si128(inside),
+                                                        _mm256_extracti128_si256(inside, 1));
+            auto* cur = reinterpret_cast<__m256i*>(r.cur + j);
+            auto* from = reinterpret_cast<__m128i*>(r.from + j);
+            _mm256_storeu_si256(cur, _mm256_blendv_epi8(_mm256_loadu_si256(cur), c, inside));
+            _mm_storeu_si128(from, _mm_blendv_epi8(_mm_loadu_si128(from), codes16, insideBytes));
+            if constexpr (kLocal) {
+                bestLanes = _mm256_max_epi16(bestLanes, _mm256_blendv_epi8(low, c, inside));
             }
         }
+    }
+    if (r.rowMax == nullptr) {
+        return;
     }
     if constexpr (kLocal) {
         alignas(32) std::int16_t lanes[16];
         _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), bestLanes);
-        std::int16_t bestValue = bestTail;
+        std::int16_t bestValue = -32768;
         for (const std::int16_t v : lanes) {
             bestValue = v > bestValue ? v : bestValue;
         }
