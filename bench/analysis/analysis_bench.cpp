@@ -2,7 +2,8 @@
 // from ../shared/data) as Chant units under Subsequences, at 1, 2 and all threads; and
 // the whole Analysis > Request with R, on 100, 200 and all 424 chants, with the share
 // of each phase (comparison, stretches, second comparison, R transfer, saves,
-// clustering) as counters. Run by hand: build/rel/bin/analysis_bench
+// clustering) as counters; the first comparison in 1, 8 and 64 shards on one thread
+// (the shards' total work). Run by hand: build/rel/bin/analysis_bench
 // (tools/analysis_phases.py times the command-line program the same way, with its
 // peak memory).
 #include <benchmark/benchmark.h>
@@ -181,5 +182,50 @@ BENCHMARK_CAPTURE(ComparePairsOnTheGraduale, subsequences, Metric::Subsequences)
 BENCHMARK_CAPTURE(ComparePairsOnTheGraduale, free_end, Metric::FreeEnd)->Apply(ThreadCounts);
 
 }  // namespace
+
+// The first comparison of all 424 chants in K shards one after the other on one thread:
+// the CPU time of the process per iteration is the shards' total work, to be set
+// beside K = 1 (on a loaded machine the wall time says more about the others).
+void ShardsOnTheGraduale(benchmark::State& state, Metric metric, Units units) {
+    const Workspace* source = Graduale(424);
+    if (source == nullptr) {
+        state.SkipWithError("../shared/data is absent");
+        return;
+    }
+    Workspace ws = FirstChants(*source, 424);
+    analysis::BuildComparisonUnits(ws.analysis, ws.corpus, units);
+    const int count = static_cast<int>(ws.analysis.UnitTable.size());
+    const int shards = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int s = 1; s <= shards; ++s) {
+            analysis::PairBlock block;
+            analysis::ComparePairBlock(block, ws.analysis.UnitTable, ws.corpus, ws.parameters,
+                                       metric, 15, analysis::ShardRange(count, s, shards), 1);
+            benchmark::DoNotOptimize(block.scores.data());
+        }
+    }
+    state.counters["units"] = count;
+    state.counters["pairs/s"] =
+        benchmark::Counter(static_cast<double>(analysis::PairTable<double>::CellCount(count)),
+                           benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(ShardsOnTheGraduale, subsequences_chant, Metric::Subsequences, Units::Chant)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ShardsOnTheGraduale, align_all_phrase, Metric::AlignAll, Units::Phrase)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(ShardsOnTheGraduale, subsequences_phrase, Metric::Subsequences, Units::Phrase)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

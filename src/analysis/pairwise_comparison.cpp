@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <span>
@@ -71,13 +73,15 @@ void Advance(PairIndex& pair) {
 constexpr std::size_t kChunk = 32;
 // Under the score-only metrics every pair costs about the same, so a thread takes more.
 constexpr std::size_t kScoreChunk = 256;
+static_assert(kPairChunk % kChunk == 0 && kPairChunk % kScoreChunk == 0,
+              "shards are cut where the chunks of every path end");
 
 // How often the calling thread reports progress and looks for a cancel.
 constexpr std::chrono::milliseconds kReportInterval{50};
 
-std::string TooLongMessage(const AnalysisState& state, const corpus::Corpus& corpus,
+std::string TooLongMessage(const std::vector<Unit>& units, const corpus::Corpus& corpus,
                            std::size_t u) {
-    const Unit& unit = state.UnitTable[u];
+    const Unit& unit = units[u];
     return "unit " + std::to_string(u + 1) + " (" + corpus.Chant(unit.chantIndex).FullName +
            ") has " + std::to_string(unit.length) +
            " neumes; the comparison takes units of up to " + std::to_string(kMaxUnitNeumes) +
@@ -248,12 +252,12 @@ DistinctStretches Distinct(const std::vector<std::span<const std::int32_t>>& str
 // the engine's striped path serves pairs too long for its lanes.
 enum class SideA { First, Longer };
 
-// The score of every pair of `stretches` into `table`, a chunk of stored cells at a time.
+// The scores of the stored pairs first..last - 1 of `stretches` into `out`.
 void ScoreChunk(alignment::AlignmentEngine& engine,
                 const std::vector<std::span<const std::int32_t>>& stretches,
                 const alignment::Scoring& scoring, alignment::AlignmentMode mode, std::size_t first,
                 std::size_t last, SideA sideA, std::vector<alignment::SequencePair>& batch,
-                PairTable<double>& table) {
+                std::span<double> out) {
     batch.clear();
     PairIndex pair = PairAt(first);
     for (std::size_t p = first; p < last; ++p, Advance(pair)) {
@@ -262,24 +266,24 @@ void ScoreChunk(alignment::AlignmentEngine& engine,
         batch.push_back(sideA == SideA::First ? alignment::SequencePair{i, k}
                                               : alignment::SequencePair{k, i});
     }
-    engine.ScoreBatch(batch, scoring, mode,
-                      std::span<double>(table.cells).subspan(first, last - first));
+    engine.ScoreBatch(batch, scoring, mode, out.subspan(0, last - first));
 }
 
 }  // namespace
 
-ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpus,
-                               const parameters::MatchingParameters& parameters, Metric metric,
-                               int similarCut, int threads, const Progress& progress,
-                               std::string_view phase) {
-    const int units = static_cast<int>(state.UnitTable.size());
+ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& unitTable,
+                                   const corpus::Corpus& corpus,
+                                   const parameters::MatchingParameters& parameters, Metric metric,
+                                   int similarCut, PairRange range, int threads,
+                                   const Progress& progress, std::string_view phase) {
+    const int units = static_cast<int>(unitTable.size());
     const bool subsequences = metric == Metric::Subsequences;
     std::vector<std::span<const std::int32_t>> stretches;
     stretches.reserve(static_cast<std::size_t>(units));
-    for (std::size_t u = 0; u < state.UnitTable.size(); ++u) {
-        stretches.push_back(Stretch(corpus, state.UnitTable[u]));
+    for (std::size_t u = 0; u < unitTable.size(); ++u) {
+        stretches.push_back(Stretch(corpus, unitTable[u]));
         if (stretches.back().size() > static_cast<std::size_t>(kMaxUnitNeumes)) {
-            return {ComparisonStatus::TooLong, TooLongMessage(state, corpus, u)};
+            return {ComparisonStatus::TooLong, TooLongMessage(unitTable, corpus, u)};
         }
     }
     const ComparisonOutcome outOfMemory{
@@ -291,17 +295,27 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
     const alignment::AlignmentMode mode = ModeOf(metric);
     using Batch = std::vector<alignment::SequencePair>;
 
-    PairTable<double> scoresTable;
-    PairTable<std::vector<alignment::AlignmentPairs>> matchesTable;
-    PairTable<std::vector<double>> matchScoresTable;
+    const std::size_t cells = PairTable<double>::CellCount(units);
+    range.last = std::min(range.last, cells);
+    range.first = std::min(range.first, range.last);
+    const std::size_t total = range.last - range.first;
+    // The block's cells: cell p - range.first holds stored pair p.
+    PairBlock result;
+    result.U = units;
+    result.first = range.first;
     RunStatus status = RunStatus::Done;
     try {
-        scoresTable.Reset(units);
+        result.scores.assign(total, 0.0);
         if (subsequences) {
-            matchesTable.Reset(units);
-            matchScoresTable.Reset(units);
+            result.matches.resize(total);
+            result.matchScores.resize(total);
         }
-        if (!subsequences && Symmetric(scoring)) {
+        // Chunks are counted from the block's first pair, a multiple of every chunk, so
+        // that a shard batches its pairs as the whole comparison does.
+        const auto inBlock = [&](std::size_t first, std::size_t last) {
+            return std::span<double>(result.scores).subspan(first - range.first, last - first);
+        };
+        if (!subsequences && Symmetric(scoring) && total == cells) {
             // Only scores are kept, and they depend on the stretches' types alone: each
             // pair of distinct stretches is aligned once and its score serves every pair
             // of units that holds those two.
@@ -313,7 +327,8 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
                 [&](alignment::AlignmentEngine& engine, Batch& batch, std::size_t first,
                     std::size_t last) {
                     ScoreChunk(engine, distinct.stretches, scoring, mode, first, last,
-                               SideA::Longer, batch, distinctScores);
+                               SideA::Longer, batch,
+                               std::span<double>(distinctScores.cells).subspan(first));
                 });
             if (status == RunStatus::Done) {
                 // Column by column of the units' table, on the same threads.
@@ -324,7 +339,7 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
                             const int k = static_cast<int>(column) + 1;
                             const int dk = distinct.of[column];
                             double* out =
-                                scoresTable.cells.data() + PairTable<double>::CellCount(k - 1);
+                                result.scores.data() + PairTable<double>::CellCount(k - 1);
                             for (int i = 1; i <= k; ++i) {
                                 const int di = distinct.of[static_cast<std::size_t>(i - 1)];
                                 out[i - 1] = distinctScores.at(std::min(di, dk), std::max(di, dk));
@@ -332,34 +347,111 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
                         }
                     });
             }
-        } else {
+        } else if (total == 0) {
+            // An empty block (a shard of fewer pairs than shards) has nothing to align.
+        } else if (!subsequences && Symmetric(scoring)) {
+            // A block of the pairs (a shard) shares scores as the whole table does, over
+            // the pairs of distinct stretches that its own pairs hold: each column's
+            // stretch against the stretches of the rows above its last column, taken in
+            // order of first appearance, each aligned once with the longer as A.
+            const DistinctStretches distinct = Distinct(stretches);
+            const PairIndex from = PairAt(range.first);
+            const PairIndex to = PairAt(range.last - 1);
+            const std::size_t count = distinct.stretches.size() + 1;
+            // The distinct stretches of the rows 1..to.K in order of first appearance,
+            // with the row at which each first appears.
+            std::vector<int> rowOf(count, -1);
+            std::vector<int> rowStretch;
+            std::vector<int> rowFirstUnit;
+            for (int u = 1; u <= to.K; ++u) {
+                const int d = distinct.of[static_cast<std::size_t>(u - 1)];
+                if (rowOf[static_cast<std::size_t>(d)] < 0) {
+                    rowOf[static_cast<std::size_t>(d)] = static_cast<int>(rowStretch.size());
+                    rowStretch.push_back(d);
+                    rowFirstUnit.push_back(u);
+                }
+            }
+            // The distinct stretches of the columns from.K..to.K, each with the last
+            // column it stands in and the place of its scores.
+            std::vector<int> columnOf(count, -1);
+            std::vector<int> columnStretch;
+            std::vector<int> lastColumn;
+            for (int k = from.K; k <= to.K; ++k) {
+                const int d = distinct.of[static_cast<std::size_t>(k - 1)];
+                int& c = columnOf[static_cast<std::size_t>(d)];
+                if (c < 0) {
+                    c = static_cast<int>(columnStretch.size());
+                    columnStretch.push_back(d);
+                    lastColumn.push_back(k);
+                } else {
+                    lastColumn[static_cast<std::size_t>(c)] = k;
+                }
+            }
+            std::vector<std::size_t> offset(columnStretch.size() + 1, 0);
+            for (std::size_t c = 0; c < columnStretch.size(); ++c) {
+                const auto rows = static_cast<std::size_t>(
+                    std::upper_bound(rowFirstUnit.begin(), rowFirstUnit.end(), lastColumn[c]) -
+                    rowFirstUnit.begin());
+                offset[c + 1] = offset[c] + rows;
+            }
+            std::vector<double> shared(offset.back());
             status = RunInParallel<Batch>(
-                scoresTable.cells.size(), subsequences ? kChunk : kScoreChunk, threads, progress,
-                phase,
+                shared.size(), kScoreChunk, threads, progress, phase,
                 [&](alignment::AlignmentEngine& engine, Batch& batch, std::size_t first,
                     std::size_t last) {
+                    batch.clear();
+                    auto c = static_cast<std::size_t>(
+                        std::upper_bound(offset.begin(), offset.end(), first) - offset.begin() - 1);
+                    for (std::size_t n = first; n < last; ++n) {
+                        while (n >= offset[c + 1]) {
+                            ++c;
+                        }
+                        const int a = columnStretch[c];
+                        const int b = rowStretch[n - offset[c]];
+                        batch.push_back(
+                            {distinct.stretches[static_cast<std::size_t>(std::max(a, b) - 1)],
+                             distinct.stretches[static_cast<std::size_t>(std::min(a, b) - 1)]});
+                    }
+                    engine.ScoreBatch(batch, scoring, mode,
+                                      std::span<double>(shared).subspan(first, last - first));
+                });
+            PairIndex pair = from;
+            for (std::size_t p = 0; status == RunStatus::Done && p < total; ++p, Advance(pair)) {
+                const int dk = distinct.of[static_cast<std::size_t>(pair.K - 1)];
+                const int di = distinct.of[static_cast<std::size_t>(pair.I - 1)];
+                const auto c = static_cast<std::size_t>(columnOf[static_cast<std::size_t>(dk)]);
+                result.scores[p] = shared[offset[c] + static_cast<std::size_t>(
+                                                          rowOf[static_cast<std::size_t>(di)])];
+            }
+        } else {
+            status = RunInParallel<Batch>(
+                total, subsequences ? kChunk : kScoreChunk, threads, progress, phase,
+                [&](alignment::AlignmentEngine& engine, Batch& batch, std::size_t localFirst,
+                    std::size_t localLast) {
+                    const std::size_t first = range.first + localFirst;
+                    const std::size_t last = range.first + localLast;
                     // Every pair's best score on the fast score-only path; under
                     // Subsequences only the pairs that reach the cutoff are traced for
                     // their matches.
                     ScoreChunk(engine, stretches, scoring, mode, first, last, SideA::First, batch,
-                               scoresTable);
+                               inBlock(first, last));
                     if (!subsequences) {
                         return;
                     }
                     PairIndex pair = PairAt(first);
                     for (std::size_t p = first; p < last; ++p, Advance(pair)) {
-                        if (!(scoresTable.cells[p] >= similarCut)) {
+                        if (!(result.scores[p - range.first] >= similarCut)) {
                             continue;
                         }
                         const auto [i, k] = pair;
-                        const Unit& unitI = state.UnitTable[static_cast<std::size_t>(i - 1)];
-                        const Unit& unitK = state.UnitTable[static_cast<std::size_t>(k - 1)];
+                        const Unit& unitI = unitTable[static_cast<std::size_t>(i - 1)];
+                        const Unit& unitK = unitTable[static_cast<std::size_t>(k - 1)];
                         alignment::NextBestAlignments alignments(
                             engine, stretches[static_cast<std::size_t>(i - 1)],
                             stretches[static_cast<std::size_t>(k - 1)], scoring, mode,
                             alignment::MaskRule::BarAlignedCells, unitI.start, unitK.start);
-                        auto& matches = matchesTable.at(i, k);
-                        auto& matchScores = matchScoresTable.at(i, k);
+                        auto& matches = result.matches[p - range.first];
+                        auto& matchScores = result.matchScores[p - range.first];
                         for (; alignments.Score() >= similarCut &&
                                static_cast<int>(matches.size()) < kMaxMatchesPerPair;
                              alignments.Next()) {
@@ -381,13 +473,92 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
     if (status == RunStatus::Cancelled) {
         return cancelled;
     }
-    state.PairScores = std::move(scoresTable);
-    if (subsequences) {
-        state.PairMatches = std::move(matchesTable);
-        state.MatchScores = std::move(matchScoresTable);
+    block = std::move(result);
+    return {};
+}
+
+PairRange ShardRange(int units, int shard, int shards) {
+    const std::size_t total = PairTable<double>::CellCount(units);
+    const std::size_t chunks = (total + kPairChunk - 1) / kPairChunk;
+    auto boundary = [&](int s) {
+        const std::size_t chunk =
+            chunks * static_cast<std::size_t>(s) / static_cast<std::size_t>(shards);
+        return std::min(total, chunk * kPairChunk);
+    };
+    return {boundary(shard - 1), boundary(shard)};
+}
+
+ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpus,
+                               const parameters::MatchingParameters& parameters, Metric metric,
+                               int similarCut, int threads, const Progress& progress,
+                               std::string_view phase) {
+    PairBlock block;
+    const ComparisonOutcome outcome = ComparePairBlock(
+        block, state.UnitTable, corpus, parameters, metric, similarCut,
+        {0, PairTable<double>::CellCount(static_cast<int>(state.UnitTable.size()))}, threads,
+        progress, phase);
+    if (!outcome.Done()) {
+        return outcome;
+    }
+    std::vector<PairBlock> blocks;
+    blocks.push_back(std::move(block));
+    PutBlocks(state, std::move(blocks), metric == Metric::Subsequences);
+    return {};
+}
+
+std::optional<std::string> PutBlocks(AnalysisState& state, std::vector<PairBlock> blocks,
+                                     bool withMatches) {
+    std::sort(blocks.begin(), blocks.end(),
+              [](const PairBlock& x, const PairBlock& y) { return x.first < y.first; });
+    const int units = blocks.empty() ? 0 : blocks.front().U;
+    const std::size_t total = PairTable<double>::CellCount(units);
+    std::size_t covered = 0;
+    for (const PairBlock& b : blocks) {
+        if (b.U != units || b.first != covered ||
+            (withMatches &&
+             (b.matches.size() != b.scores.size() || b.matchScores.size() != b.scores.size()))) {
+            return "the blocks do not cover the pairs of " + std::to_string(units) +
+                   " units once each";
+        }
+        covered += b.scores.size();
+    }
+    if (covered != total) {
+        return "the blocks do not cover the pairs of " + std::to_string(units) + " units once each";
+    }
+    // One block is moved in whole; several are appended in order.
+    PairTable<double> scores;
+    PairTable<std::vector<alignment::AlignmentPairs>> matches;
+    PairTable<std::vector<double>> matchScores;
+    scores.U = matches.U = matchScores.U = units;
+    if (blocks.size() == 1) {
+        scores.cells = std::move(blocks.front().scores);
+        matches.cells = std::move(blocks.front().matches);
+        matchScores.cells = std::move(blocks.front().matchScores);
+    } else {
+        scores.cells.reserve(total);
+        if (withMatches) {
+            matches.cells.reserve(total);
+            matchScores.cells.reserve(total);
+        }
+        for (PairBlock& b : blocks) {
+            scores.cells.insert(scores.cells.end(), b.scores.begin(), b.scores.end());
+            std::vector<double>().swap(b.scores);
+            if (withMatches) {
+                std::move(b.matches.begin(), b.matches.end(), std::back_inserter(matches.cells));
+                std::move(b.matchScores.begin(), b.matchScores.end(),
+                          std::back_inserter(matchScores.cells));
+                b.matches.clear();
+                b.matchScores.clear();
+            }
+        }
+    }
+    state.PairScores = std::move(scores);
+    if (withMatches) {
+        state.PairMatches = std::move(matches);
+        state.MatchScores = std::move(matchScores);
         state.MatchTablesMade = true;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace tesselo::analysis

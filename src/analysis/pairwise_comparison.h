@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/analysis_state.h"
 #include "common/panel_settings.h"
@@ -48,5 +51,48 @@ ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpu
                                const parameters::MatchingParameters& parameters, Metric metric,
                                int similarCut, int threads = 0, const Progress& progress = {},
                                std::string_view phase = kComparisonPhase);
+
+// Shards are cut at multiples of this many pairs, where the chunks of pairs that the
+// comparison hands to its threads end on every path.
+inline constexpr std::size_t kPairChunk = 256;
+
+// A run of pairs by their stored index in a PairTable (column K, then I = 1..K):
+// indexes first..last - 1.
+struct PairRange {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool operator==(const PairRange&) const = default;
+};
+
+// The results of the pairs of one PairRange, cell p - first holding pair p. The match
+// tables are filled only under Subsequences.
+struct PairBlock {
+    int U = 0;
+    std::size_t first = 0;
+    std::vector<double> scores;
+    std::vector<std::vector<alignment::AlignmentPairs>> matches;
+    std::vector<std::vector<double>> matchScores;
+};
+
+// Block `shard` (1..shards) of the pairs of `units` units: the stored pairs cut into
+// `shards` runs of about the same number of pairs, at multiples of kPairChunk, so the
+// split depends on nothing but the three numbers and the shards' scores are those of
+// one whole comparison.
+PairRange ShardRange(int units, int shard, int shards);
+
+// ComparePairs on the pairs of `range` only, into `block` (replaced only when Done),
+// sharing scores between like stretches as ComparePairs does, within the block.
+ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& unitTable,
+                                   const corpus::Corpus& corpus,
+                                   const parameters::MatchingParameters& parameters, Metric metric,
+                                   int similarCut, PairRange range, int threads = 0,
+                                   const Progress& progress = {},
+                                   std::string_view phase = kComparisonPhase);
+
+// Puts blocks that together cover every pair of their units once into PairScores
+// (and, withMatches, PairMatches and MatchScores), as ComparePairs would have left
+// them; a problem, and the state as it was, when they do not.
+std::optional<std::string> PutBlocks(AnalysisState& state, std::vector<PairBlock> blocks,
+                                     bool withMatches);
 
 }  // namespace tesselo::analysis

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,9 +15,11 @@
 
 #include "analysis/analysis_reports.h"
 #include "analysis/cluster_csv.h"
+#include "cli/analysis_parts.h"
 #include "cli/console.h"
 #include "cli/terminal_progress.h"
 #include "commands/analysis_commands.h"
+#include "common/safe_save.h"
 #include "corpus/text_export.h"
 #include "notation/qt/offscreen_printing.h"
 #include "notation/qt/pdf_file.h"
@@ -278,15 +281,7 @@ private:
     std::vector<std::pair<std::string, double>> order_;
 };
 
-int RunAnalyze(const std::vector<std::string>& argv) {
-    const Arguments args(
-        argv,
-        {"--catalogue", "--parameters", "--units", "--metric", "--similarity-cutoff",
-         "--cluster-limit", "--chants", "--reports", "--pdf", "--threads", "--csv"},
-        {"--json", "--pair-scores", "--merge-overlaps", "--phase-times", "--quiet"});
-    if (args.Positionals().empty()) {
-        throw UsageError("no chant file given");
-    }
+PanelSettings SettingsOf(const Arguments& args) {
     PanelSettings settings;
     settings.metric = MetricOption(args);
     settings.units = UnitsOption(args);
@@ -294,10 +289,14 @@ int RunAnalyze(const std::vector<std::string>& argv) {
     settings.ClusterLim = args.Integer("--cluster-limit", settings.ClusterLim, 0, 100);
     ReportsOption(args, settings);
     settings.MergeOverlaps = args.Flag("--merge-overlaps");
-    const int threads = args.Integer("--threads", 0, 0, 1024);
+    return settings;
+}
 
-    ConsoleUi ui;
-    Workspace ws;
+// Reads the catalogue, the parameters and the chant files of the arguments.
+void LoadInputs(Workspace& ws, Ui& ui, const Arguments& args, PanelSettings& settings) {
+    if (args.Positionals().empty()) {
+        throw UsageError("no chant file given");
+    }
     ws.folders = CommandFolders();
     ws.catalogue = LoadCatalogueOption(args);
     ws.parameters = LoadParametersOption(args, ws.catalogue, ui);
@@ -308,6 +307,83 @@ int RunAnalyze(const std::vector<std::string>& argv) {
     if (const auto rows = args.Value("--chants")) {
         settings.selectedRows = ChantRowsOption("--chants", *rows, ws.corpus.ChantCount());
     }
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// analyze --shard I/K --out PART: compares block I of K of the pairs and saves it.
+int RunShard(const Arguments& args) {
+    for (const auto& option : OutputValueOptions()) {
+        if (option != "--threads" && args.Value(option)) {
+            throw UsageError(option + " is an option of merge, not of a shard");
+        }
+    }
+    for (const auto& flag : OutputFlags()) {
+        if (flag != "--phase-times" && flag != "--quiet" && args.Flag(flag)) {
+            throw UsageError(flag + " is an option of merge, not of a shard");
+        }
+    }
+    const auto [shard, shards] = ShardOption(*args.Value("--shard"));
+    const auto out = args.Value("--out");
+    if (!out) {
+        throw UsageError("--shard needs --out PART");
+    }
+    PanelSettings settings = SettingsOf(args);
+    ConsoleUi ui;
+    Workspace ws;
+    LoadInputs(ws, ui, args, settings);
+    analysis::PartFile part;
+    part.header = ShardHeader(args, shard, shards);
+    part.withMatches = settings.metric == Metric::Subsequences;
+    PhaseClock clock(args.Flag("--phase-times"), args.Flag("--quiet"));
+    commands::AnalysisRun run;
+    run.threads = args.Integer("--threads", 0, 0, 1024);
+    run.progress.report = [&](std::string_view phase, std::size_t done, std::size_t total) {
+        clock.Report(phase, done, total);
+    };
+    const commands::AnalysisOutcome outcome =
+        commands::CompareShard(ws, ui, settings, shard, shards, part.block, run);
+    clock.Finish();
+    if (!outcome.Ok()) {
+        std::cerr << "analyze: the " << outcome.failedStep
+                  << (outcome.cancelled ? " was cancelled" : " failed") << "\n";
+        return kFailure;
+    }
+    if (const auto problem = SaveFileBytes(*out, analysis::EncodePart(part))) {
+        throw std::runtime_error(*out + ": " + *problem);
+    }
+    std::cerr << "wrote " << *out << ": pairs " << part.block.first + 1 << " to "
+              << part.block.first + part.block.scores.size() << " of "
+              << analysis::PairTable<double>::CellCount(part.block.U) << "\n";
+    return kOk;
+}
+
+int RunAnalyze(const std::vector<std::string>& argv) {
+    const Arguments args(
+        argv, Joined(Joined(AnalysisValueOptions(), OutputValueOptions()), {"--shard", "--out"}),
+        Joined(AnalysisFlags(), OutputFlags()));
+    if (args.Value("--shard")) {
+        return RunShard(args);
+    }
+    if (args.Value("--out")) {
+        throw UsageError("--out goes with --shard");
+    }
+    return RunAnalysis(argv, {});
+}
+
+}  // namespace
+
+int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded) {
+    const Arguments args(argv, Joined(AnalysisValueOptions(), OutputValueOptions()),
+                         Joined(AnalysisFlags(), OutputFlags()));
+    PanelSettings settings = SettingsOf(args);
+    const int threads = args.Integer("--threads", 0, 0, 1024);
+    ConsoleUi ui;
+    Workspace ws;
+    LoadInputs(ws, ui, args, settings);
     notation::qt::PrepareOffscreenPrinting(ws.folders.ProgramFolder);
 
     const std::unique_ptr<statistics::StatisticsServer> server = statistics::MakeEmbeddedR();
@@ -324,8 +400,22 @@ int RunAnalyze(const std::vector<std::string>& argv) {
     };
     run.keepScores =
         args.Flag("--pair-scores") ? analysis::KeepScores::Yes : analysis::KeepScores::No;
+    run.clusterComponents = args.Flag("--cluster-components");
+    run.firstBlocks = sharded.firstBlocks;
+    run.secondBlocks = sharded.secondBlocks;
+    run.secondUnits = sharded.secondUnits;
+    run.secondShard = sharded.secondShard;
     const commands::AnalysisOutcome outcome =
         commands::Request(ws, ui, *server, settings, {aligned, all, representatives}, run);
+    if (sharded.secondShard != nullptr) {
+        // A shard of the stretches prints nothing and leaves the workspace to the merge.
+        clock.Finish();
+        if (!outcome.Ok()) {
+            std::cerr << "merge: the " << outcome.failedStep
+                      << (outcome.cancelled ? " was cancelled" : " failed") << "\n";
+        }
+        return outcome.Ok() ? kOk : kFailure;
+    }
 
     if (const auto pdf = outcome.Ok() ? args.Value("--pdf") : std::nullopt) {
         // One file per report; a file that cannot be opened gets a canvas that draws
@@ -381,23 +471,32 @@ int RunAnalyze(const std::vector<std::string>& argv) {
     return kOk;
 }
 
+namespace {
+
 const Registration kRegistration{
     {"analyze",
      "[--units chant|verse|phrase] [--metric subsequences|align-all|free-end] [--similarity-cutoff "
      "N] "
      "[--cluster-limit N] [--chants 1,3] [--reports aligned,all,representative] [--pdf OUT.pdf] "
-     "[--threads N] [--merge-overlaps] [--phase-times] [--quiet] [--csv OUT.csv] "
-     "[--json [--pair-scores]] [--catalogue FILE] [--parameters FILE] FILE...",
+     "[--threads N] [--merge-overlaps] [--cluster-components] [--phase-times] [--quiet] "
+     "[--csv OUT.csv] [--json [--pair-scores]] [--catalogue FILE] [--parameters FILE] "
+     "[--shard I/K --out PART] FILE...",
      "Runs the comparative analysis of the chosen chants (all when none are chosen) and prints its "
      "results; "
      "--pdf prints the chosen reports, one file per report (OUT.pdf, OUT-2.pdf, ...); --csv writes "
      "one row a cluster member; "
      "--merge-overlaps merges stretches of a chant that overlap by half the shorter before "
-     "clustering; --json prints PairScores only with --pair-scores (as [I, K, score] above "
+     "clustering; --cluster-components clusters each connected component of positive "
+     "similarities on its own (the same groups, heights and representatives, with R holding "
+     "only the largest component; groups of equal size may come in another order); --json "
+     "prints PairScores only with --pair-scores (as [I, K, score] above "
      "2000 units); --phase-times prints the time of each phase on standard error. On a terminal, "
      "standard error shows what the analysis is doing and how far it has come; --quiet "
      "silences it. A run "
-     "that fails at any step exits 1 and says which step.",
+     "that fails at any step exits 1 and says which step. --shard I/K --out PART compares only "
+     "block I of K of the pairs (the same split on every machine) and saves it to PART, for "
+     "merge; a shard takes the options that decide the results, merge those that decide what "
+     "is printed.",
      RunAnalyze}};
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "commands/analysis_commands.h"
 
 #include <new>
+#include <optional>
 
 #include "analysis/analysis_reports.h"
 #include "analysis/clustering.h"
 #include "analysis/comparison_units.h"
+#include "analysis/component_clustering.h"
+#include "analysis/pair_block_file.h"
 #include "analysis/pairwise_comparison.h"
 #include "commands/parameter_commands.h"
 #include "corpus/chant_list.h"
@@ -70,10 +73,24 @@ AnalysisOutcome RequestSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer
     // cancelled, so that a cancel leaves every table as it was.
     analysis::AnalysisState next;
     analysis::BuildComparisonUnits(next, ws.corpus, settings.units);
-    const analysis::ComparisonOutcome compared = CompareOffThread(
-        ws, ui, next, settings.metric, settings.SimilarCut, run, analysis::kComparisonPhase);
-    if (!compared.Done()) {
-        return Stopped(ui, compared, "comparison");
+    if (run.firstBlocks != nullptr) {
+        const int units = static_cast<int>(next.UnitTable.size());
+        const bool fits = run.firstBlocks->empty() || run.firstBlocks->front().U == units;
+        const auto problem =
+            fits ? analysis::PutBlocks(next, std::move(*run.firstBlocks),
+                                       settings.metric == Metric::Subsequences)
+                 : std::optional<std::string>("the blocks are not of the " + std::to_string(units) +
+                                              " units of the chants");
+        if (problem) {
+            ui.Message(*problem);
+            return {"comparison"};
+        }
+    } else {
+        const analysis::ComparisonOutcome compared = CompareOffThread(
+            ws, ui, next, settings.metric, settings.SimilarCut, run, analysis::kComparisonPhase);
+        if (!compared.Done()) {
+            return Stopped(ui, compared, "comparison");
+        }
     }
     if (run.progress.Cancelled()) {
         return CancelledAfter(ui, "comparison");
@@ -137,9 +154,11 @@ AnalysisOutcome ClusterSteps(Workspace& ws, analysis::AnalysisState& a, Ui& ui,
     // The server's steps run on the window's thread, on which R was made.
     auto cluster = [&]() -> AnalysisOutcome {
         step = "clustering";
-        const auto status = analysis::ClusterWithServer(
-            server, ws.folders, a.PairScores, run.keepScores, a.ClusterLabels, a.ClusterResults,
-            a.SingleChantName, lim, ui, run.progress);
+        const auto clusterWith =
+            run.clusterComponents ? analysis::ClusterByComponents : analysis::ClusterWithServer;
+        const auto status =
+            clusterWith(server, ws.folders, a.PairScores, run.keepScores, a.ClusterLabels,
+                        a.ClusterResults, a.SingleChantName, lim, ui, run.progress);
         return status == analysis::ClusterStatus::Failed ? AnalysisOutcome{"clustering"}
                                                          : AnalysisOutcome{};
     };
@@ -173,11 +192,34 @@ AnalysisOutcome ClusterSteps(Workspace& ws, analysis::AnalysisState& a, Ui& ui,
     step = "second comparison";
     analysis::AnalysisState stretches;
     analysis::StretchesToUnits(stretches, rows, *marks, ws.corpus, chantPrefix);
-    const analysis::ComparisonOutcome compared =
-        CompareOffThread(ws, ui, stretches, Metric::FreeEnd, settings.SimilarCut, run,
-                         analysis::kSecondComparisonPhase);
-    if (!compared.Done()) {
-        return Stopped(ui, compared, "second comparison");
+    if (run.secondShard != nullptr) {
+        AnalysisRun::SecondShard& shard = *run.secondShard;
+        shard.units = analysis::UnitsDigest(stretches.UnitTable);
+        const analysis::ComparisonOutcome compared = analysis::ComparePairBlock(
+            shard.block, stretches.UnitTable, ws.corpus, ws.parameters, Metric::FreeEnd,
+            settings.SimilarCut,
+            analysis::ShardRange(static_cast<int>(stretches.UnitTable.size()), shard.shard,
+                                 shard.shards),
+            run.threads, run.progress, analysis::kSecondComparisonPhase);
+        return compared.Done() ? AnalysisOutcome{} : Stopped(ui, compared, "second comparison");
+    }
+    if (run.secondBlocks != nullptr) {
+        const auto problem =
+            analysis::UnitsDigest(stretches.UnitTable) == run.secondUnits
+                ? analysis::PutBlocks(stretches, std::move(*run.secondBlocks), false)
+                : std::optional<std::string>(
+                      "the parts of the second comparison are of other stretches");
+        if (problem) {
+            ui.Message(*problem);
+            return {"second comparison"};
+        }
+    } else {
+        const analysis::ComparisonOutcome compared =
+            CompareOffThread(ws, ui, stretches, Metric::FreeEnd, settings.SimilarCut, run,
+                             analysis::kSecondComparisonPhase);
+        if (!compared.Done()) {
+            return Stopped(ui, compared, "second comparison");
+        }
     }
     if (run.progress.Cancelled()) {
         return CancelledAfter(ui, "second comparison");
@@ -197,6 +239,26 @@ AnalysisOutcome Request(Workspace& ws, Ui& ui, statistics::StatisticsServer& ser
     TakeParametersFromGrids(ws, ui);
     return GuardMemory(ui, [&](std::string& step) {
         return RequestSteps(ws, ui, server, settings, windows, run, step);
+    });
+}
+
+AnalysisOutcome CompareShard(Workspace& ws, Ui& ui, const PanelSettings& settings, int shard,
+                             int shards, analysis::PairBlock& block, const AnalysisRun& run) {
+    const BusyScope busy(ui);
+    TakeParametersFromGrids(ws, ui);
+    return GuardMemory(ui, [&](std::string& step) -> AnalysisOutcome {
+        step = "comparison";
+        corpus::ReadChantSelection(ws.corpus, settings.selectedRows);
+        analysis::AnalysisState units;
+        analysis::BuildComparisonUnits(units, ws.corpus, settings.units);
+        const analysis::ComparisonOutcome compared = analysis::ComparePairBlock(
+            block, units.UnitTable, ws.corpus, ws.parameters, settings.metric, settings.SimilarCut,
+            analysis::ShardRange(static_cast<int>(units.UnitTable.size()), shard, shards),
+            run.threads, run.progress);
+        if (!compared.Done()) {
+            return Stopped(ui, compared, "comparison");
+        }
+        return {};
     });
 }
 

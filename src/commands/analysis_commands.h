@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/clustering.h"
+#include "analysis/pairwise_comparison.h"
 #include "commands/workspace.h"
 #include "common/panel_settings.h"
 #include "common/progress.h"
@@ -28,6 +29,26 @@ struct AnalysisRun {
     // Yes keeps the PairScores that R clusters (to print them); otherwise they are
     // released once R holds them.
     analysis::KeepScores keepScores = analysis::KeepScores::No;
+    // Cluster each connected component of positive similarities on its own
+    // (ClusterByComponents), so that R holds the largest component, not every pair.
+    bool clusterComponents = false;
+    // The first comparison's results made elsewhere (the shards of a run), taken in
+    // place of comparing the pairs; they must cover the pairs of the units built.
+    std::vector<analysis::PairBlock>* firstBlocks = nullptr;
+    // The same for the comparison of the stretches under Subsequences: blocks of the
+    // stretches whose UnitsDigest is secondUnits.
+    std::vector<analysis::PairBlock>* secondBlocks = nullptr;
+    std::string secondUnits;
+    // One shard of the comparison of the stretches: when set, the request compares
+    // block `shard` of `shards` of the stretches into `block`, keeps their UnitsDigest in
+    // `units`, and stops there, before clustering.
+    struct SecondShard {
+        int shard = 1;
+        int shards = 1;
+        analysis::PairBlock block;
+        std::string units;
+    };
+    SecondShard* secondShard = nullptr;
 };
 
 // How an analysis ended: failedStep names the step that failed or was cancelled
@@ -47,6 +68,12 @@ struct AnalysisOutcome {
 AnalysisOutcome Request(Workspace& ws, Ui& ui, statistics::StatisticsServer& server,
                         const PanelSettings& settings, AnalysisWindows windows,
                         const AnalysisRun& run = {});
+
+// One shard of a request's first comparison: builds the units as Request does and
+// compares the pairs of block `shard` of `shards` (ShardRange) into `block`. Nothing
+// else of the request runs and the analysis tables are left as they were.
+AnalysisOutcome CompareShard(Workspace& ws, Ui& ui, const PanelSettings& settings, int shard,
+                             int shards, analysis::PairBlock& block, const AnalysisRun& run = {});
 
 // Turns the comparison results into clusters at the Cluster Limit. Under Align all and
 // Free end the units themselves are clustered (three or more). Under Subsequences the
