@@ -292,6 +292,16 @@ void RunStartup(void* data) {
 // items `keep` (ascending 0-based indices into the n x n matrix): for a < b,
 // 1 - clamp(xx[ka, kb] / (root[ka] root[kb]), 0, 1), a value that is not finite taken
 // as similarity 0, written in "dist" order (row a's pairs after those of rows 0..a-1).
+// The similarity of two distinct items in 0..1 as cluslis.r's "Method" gives it: their
+// score over the product of the roots of their self-scores, 0 when that is not finite.
+inline double Similarity(double score, double rootA, double rootB) {
+    double sim = score / (rootA * rootB);
+    if (!std::isfinite(sim)) {
+        sim = 0;
+    }
+    return std::min(std::max(sim, 0.0), 1.0);
+}
+
 void DissimilarityRows(const double* xx, const double* root, const int* keep, R_xlen_t n,
                        R_xlen_t m, double* d, R_xlen_t j0, R_xlen_t j1) {
     for (R_xlen_t a = j0; a < j1; ++a) {
@@ -299,11 +309,7 @@ void DissimilarityRows(const double* xx, const double* root, const int* keep, R_
         const R_xlen_t ka = keep[a];
         for (R_xlen_t b = a + 1; b < m; ++b) {
             const R_xlen_t kb = keep[b];
-            double sim = xx[ka + kb * n] / (root[ka] * root[kb]);
-            if (!std::isfinite(sim)) {
-                sim = 0;
-            }
-            *out++ = 1 - std::min(std::max(sim, 0.0), 1.0);
+            *out++ = 1 - Similarity(xx[ka + kb * n], root[ka], root[kb]);
         }
     }
 }
@@ -346,6 +352,57 @@ SEXP TesseloDissimilarity(SEXP xx, SEXP root, SEXP keep) {
 // Entry (i, k) of the symmetric scores that the upper triangle of xx holds.
 inline double Symmetric(const double* xx, R_xlen_t n, R_xlen_t i, R_xlen_t k) {
     return i <= k ? xx[i + k * n] : xx[k + i * n];
+}
+
+// .Call("tesselo_representatives", xx, root, members, group, PACKAGE = "(embedding)"):
+// the representative of each group of cluslis.r, the groups being the runs of equal
+// numbers in `group` (ascending, as split() orders them) and their members the matching
+// entries of `members` (1-based items of the n x n matrix xx of upper-triangle scores,
+// with the n roots of its self-scores). A group's representative is its member whose
+// similarities to the group's members, its own counted as 1, sum highest, less that 1;
+// the first such member when several tie. The sums are taken as R's rowSums takes them,
+// in long double and in the members' order, so that the choice is R's own to the last
+// bit. cluslis.r checks the arguments; R's own code does the same where this routine is
+// not there.
+SEXP TesseloRepresentatives(SEXP xx, SEXP root, SEXP members, SEXP group) {
+    const R_xlen_t n = Rf_nrows(xx);
+    const double* cells = REAL(xx);
+    const double* roots = REAL(root);
+    const int* items = INTEGER(members);
+    const int* groups = INTEGER(group);
+    const R_xlen_t count = XLENGTH(members);
+    R_xlen_t runs = 0;
+    for (R_xlen_t r = 0; r < count; ++r) {
+        runs += r == 0 || groups[r] != groups[r - 1] ? 1 : 0;
+    }
+    SEXP out = PROTECT(Rf_allocVector(INTSXP, runs));
+    int* chosen = INTEGER(out);
+    for (R_xlen_t begin = 0; begin < count;) {
+        R_xlen_t end = begin + 1;
+        while (end < count && groups[end] == groups[begin]) {
+            ++end;
+        }
+        double best = 0;
+        int bestItem = items[begin];
+        for (R_xlen_t a = begin; a < end; ++a) {
+            const R_xlen_t ia = items[a] - 1;
+            long double sum = 0;
+            for (R_xlen_t b = begin; b < end; ++b) {
+                const R_xlen_t ib = items[b] - 1;
+                sum +=
+                    ia == ib ? 1.0 : Similarity(Symmetric(cells, n, ia, ib), roots[ia], roots[ib]);
+            }
+            const double value = static_cast<double>(sum) - 1.0;
+            if (a == begin || value > best) {
+                best = value;
+                bestItem = items[a];
+            }
+        }
+        *chosen++ = bestItem;
+        begin = end;
+    }
+    UNPROTECT(1);
+    return out;
 }
 
 // A 64-bit mix of a position and a value (the finaliser of splitmix64).
@@ -444,6 +501,8 @@ void RegisterNativeRoutines() {
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloDissimilarity)), 3},
         {"tesselo_same_items",
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloSameItems)), 2},
+        {"tesselo_representatives",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloRepresentatives)), 4},
         {nullptr, nullptr, 0}};
     R_registerRoutines(R_getEmbeddingDllInfo(), nullptr, calls, nullptr, nullptr);
 }
