@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file_replacement.h"
 #include "common/trim.h"
 
 namespace tesselo::statistics {
@@ -495,6 +496,25 @@ SEXP TesseloSameItems(SEXP xx, SEXP root) {
     return out;
 }
 
+// .Call("tesselo_replace_file", from, to, PACKAGE = "(embedding)"): ReplaceFile for
+// two file names, one text each, their "~" expanded as file.rename expands it; TRUE
+// when the file was moved, else why not, as a text.
+SEXP TesseloReplaceFile(SEXP from, SEXP to) {
+    const auto oneText = [](SEXP x) {
+        return TYPEOF(x) == STRSXP && XLENGTH(x) == 1 && STRING_ELT(x, 0) != NA_STRING;
+    };
+    if (!oneText(from) || !oneText(to)) {
+        return Rf_mkString("the files are not named by one text each");
+    }
+    const char* fromName = Rf_translateChar(STRING_ELT(from, 0));
+    const char* toName = Rf_translateChar(STRING_ELT(to, 0));
+    // R_ExpandFileName answers in one buffer of its own.
+    const std::string source = R_ExpandFileName(fromName);
+    const std::string target = R_ExpandFileName(toName);
+    const std::optional<std::string> problem = ReplaceFile(source, target);
+    return problem ? Rf_mkString(problem->c_str()) : Rf_ScalarLogical(TRUE);
+}
+
 void RegisterNativeRoutines() {
     static const R_CallMethodDef calls[] = {
         {"tesselo_dissimilarity",
@@ -503,6 +523,8 @@ void RegisterNativeRoutines() {
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloSameItems)), 2},
         {"tesselo_representatives",
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloRepresentatives)), 4},
+        {"tesselo_replace_file",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloReplaceFile)), 2},
         {nullptr, nullptr, 0}};
     R_registerRoutines(R_getEmbeddingDllInfo(), nullptr, calls, nullptr, nullptr);
 }

@@ -63,7 +63,17 @@ constexpr const char* kSaveImage = R"R((function(file) {
               xdr = FALSE, version = 3L)
     close(con)
     on.exit(unlink(tmp))
-    if (!file.rename(tmp, file)) stop("the workspace could not be saved as ", file, call. = FALSE)
+    # Inside Tesselo the image is moved into place by the program's own routine, which
+    # leaves discarding the old image (seconds for a large one) to a thread of its own.
+    moved <- if (is.loaded("tesselo_replace_file", PACKAGE = "(embedding)")) {
+        .Call("tesselo_replace_file", tmp, file, PACKAGE = "(embedding)")
+    } else {
+        file.rename(tmp, file)
+    }
+    if (!isTRUE(moved)) {
+        stop("the workspace could not be saved as ", file,
+             if (is.character(moved)) paste0(": ", moved), call. = FALSE)
+    }
     on.exit()
 })(file))R";
 
