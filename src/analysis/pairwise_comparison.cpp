@@ -304,8 +304,16 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
     result.U = units;
     result.first = range.first;
     RunStatus status = RunStatus::Done;
+    // Only scores are kept, and they depend on the stretches' types alone.
+    const bool shareWhole = !subsequences && Symmetric(scoring) && total == cells;
     try {
-        result.scores.assign(total, 0.0);
+        if (shareWhole) {
+            // Every cell is written by the threads that share the scores out, which
+            // are the first to touch the table's memory.
+            result.scores.resize(total);
+        } else {
+            result.scores.assign(total, 0.0);
+        }
         if (subsequences) {
             result.matches.resize(total);
             result.matchScores.resize(total);
@@ -315,13 +323,14 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
         const auto inBlock = [&](std::size_t first, std::size_t last) {
             return std::span<double>(result.scores).subspan(first - range.first, last - first);
         };
-        if (!subsequences && Symmetric(scoring) && total == cells) {
-            // Only scores are kept, and they depend on the stretches' types alone: each
-            // pair of distinct stretches is aligned once and its score serves every pair
-            // of units that holds those two.
+        if (shareWhole) {
+            // Each pair of distinct stretches is aligned once and its score serves every
+            // pair of units that holds those two.
             const DistinctStretches distinct = Distinct(stretches);
             PairTable<double> distinctScores;
-            distinctScores.Reset(static_cast<int>(distinct.stretches.size()));
+            distinctScores.U = static_cast<int>(distinct.stretches.size());
+            // Every cell is scored by the threads, the first to touch it.
+            distinctScores.cells.resize(PairTable<double>::CellCount(distinctScores.U));
             status = RunInParallel<Batch>(
                 distinctScores.cells.size(), kScoreChunk, threads, progress, phase,
                 [&](alignment::AlignmentEngine& engine, Batch& batch, std::size_t first,
@@ -542,7 +551,7 @@ std::optional<std::string> PutBlocks(AnalysisState& state, std::vector<PairBlock
         }
         for (PairBlock& b : blocks) {
             scores.cells.insert(scores.cells.end(), b.scores.begin(), b.scores.end());
-            std::vector<double>().swap(b.scores);
+            Cells<double>().swap(b.scores);
             if (withMatches) {
                 std::move(b.matches.begin(), b.matches.end(), std::back_inserter(matches.cells));
                 std::move(b.matchScores.begin(), b.matchScores.end(),

@@ -264,7 +264,8 @@ TEST(PairTable, StoresTheUpperTriangleColumnByColumn) {
     t.at(1, 3) = 13;
     t.at(2, 3) = 23;
     t.at(3, 3) = 33;
-    EXPECT_EQ(t.cells, (std::vector<double>{11, 12, 22, 13, 23, 33}));
+    EXPECT_EQ(std::vector<double>(t.cells.begin(), t.cells.end()),
+              (std::vector<double>{11, 12, 22, 13, 23, 33}));
     EXPECT_EQ(std::vector<double>(t.Column(3).begin(), t.Column(3).end()),
               (std::vector<double>{13, 23, 33}));
     EXPECT_EQ(std::as_const(t).at(3, 1), 0);
