@@ -105,7 +105,10 @@ cluslis <- function(xx, phr, shortname, lim, returnall = TRUE, engine = NULL) {
                 fastcluster::hclust(diss, method = "average")
             }
         }
+        # The dissimilarities (n^2 / 2 values) are given back now, not at R's next
+        # collection, which may come only once the program has taken more memory.
         rm(diss)
+        invisible(gc())
         tree$labels <- labels
 
         # Raw groups of the cut; merges exactly at the cut level join.
