@@ -149,11 +149,16 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
         return ClusterStatus::Failed;
     };
     progress.Report(kTransferPhase, 0, 1);
-    if (!server.AssignUpperTriangle("xx", scores.cells, scores.U)) {
-        return fail();
-    }
+    // A table that is not kept is given back as R takes it, so that both are never held
+    // at once; it is released whether R took it or not.
+    const bool assigned = keep == KeepScores::No
+                              ? server.AssignUpperTriangleReleasing("xx", scores.cells, scores.U)
+                              : server.AssignUpperTriangle("xx", scores.cells, scores.U);
     if (keep == KeepScores::No) {
         scores.Release();
+    }
+    if (!assigned) {
+        return fail();
     }
     if (!server.Assign("phr", RValue::TextVector(labels)) ||
         !server.Assign("shortname", RValue::Text(name)) ||

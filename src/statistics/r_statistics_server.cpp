@@ -7,6 +7,7 @@
 #include <R_ext/Parse.h>
 #include <R_ext/Rdynload.h>
 #include <Rinterface.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -134,6 +135,7 @@ struct Job {
     const RValue* value = nullptr;      // value to assign
     const double* packed = nullptr;     // or the packed upper triangle to assign
     R_xlen_t order = 0;                 // of an order x order matrix
+    bool releasePacked = false;         // give packed's pages back as they are copied
     bool wantValue = false;
     SEXP reply = nullptr;  // preserved by the callback; released by the caller
 };
@@ -208,15 +210,38 @@ void RunAssign(void* data) {
     UNPROTECT(3);
 }
 
+// Gives the whole pages that lie in [from, to) back to the system; they read as zeros
+// afterwards. Returns where the next such run begins (the page boundary at or before
+// `to`), so that a caller moving forward through its own memory can release behind it.
+std::uintptr_t ReleasePages(std::uintptr_t from, std::uintptr_t to) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (from + page - 1) / page * page;
+    const std::uintptr_t last = to / page * page;
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+    return std::max(first, last);
+}
+
 // Columns k0..k1 (from 0) of an n x n matrix from the packed upper triangle: each
-// column's run copied into its top and the rest of the column zeroed.
-void FillUpperColumns(const double* packed, double* cells, R_xlen_t n, R_xlen_t k0, R_xlen_t k1) {
+// column's run copied into its top and the rest of the column zeroed. With release,
+// the whole pages of the runs copied are given back every few megabytes; only pages
+// wholly within this range's runs are, so that the neighbouring ranges of other
+// threads are never touched.
+void FillUpperColumns(const double* packed, double* cells, R_xlen_t n, R_xlen_t k0, R_xlen_t k1,
+                      bool release) {
+    constexpr std::uintptr_t kReleaseStep = 4u << 20;
     const double* from = packed + k0 * (k0 + 1) / 2;
+    auto released = reinterpret_cast<std::uintptr_t>(from);
     for (R_xlen_t k = k0; k < k1; ++k) {
         double* column = cells + k * n;
         std::memcpy(column, from, static_cast<std::size_t>(k + 1) * sizeof(double));
         std::memset(column + k + 1, 0, static_cast<std::size_t>(n - k - 1) * sizeof(double));
         from += k + 1;
+        const auto copied = reinterpret_cast<std::uintptr_t>(from);
+        if (release && (copied - released >= kReleaseStep || k + 1 == k1)) {
+            released = ReleasePages(released, copied);
+        }
     }
 }
 
@@ -257,12 +282,12 @@ void OnEveryCore(R_xlen_t n, Weight weight, Work work) {
 }
 
 // The packed upper triangle as an order x order matrix, the columns filled on every core.
-SEXP BuildUpperTriangle(const double* packed, R_xlen_t n) {
+SEXP BuildUpperTriangle(const double* packed, R_xlen_t n, bool release) {
     SEXP out = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(n), static_cast<int>(n)));
     double* cells = REAL(out);
     OnEveryCore(
         n, [n](R_xlen_t) { return static_cast<double>(n); },
-        [=](R_xlen_t k0, R_xlen_t k1) { FillUpperColumns(packed, cells, n, k0, k1); });
+        [=](R_xlen_t k0, R_xlen_t k1) { FillUpperColumns(packed, cells, n, k0, k1, release); });
     UNPROTECT(1);
     return out;
 }
@@ -270,7 +295,7 @@ SEXP BuildUpperTriangle(const double* packed, R_xlen_t n) {
 void RunAssignUpperTriangle(void* data) {
     Job* job = static_cast<Job*>(data);
     SEXP name = PROTECT(Utf8Text(job->text));
-    SEXP value = PROTECT(BuildUpperTriangle(job->packed, job->order));
+    SEXP value = PROTECT(BuildUpperTriangle(job->packed, job->order, job->releasePacked));
     SEXP call = PROTECT(Rf_lang3(Embedded().assign, name, value));
     Keep(job, Rf_eval(call, R_GlobalEnv));
     UNPROTECT(3);
@@ -772,6 +797,16 @@ bool RStatisticsServer::Assign(const std::string& symbol, const RValue& value) {
 
 bool RStatisticsServer::AssignUpperTriangle(const std::string& symbol,
                                             std::span<const double> packed, int n) {
+    return AssignTriangle(symbol, packed, n, false);
+}
+
+bool RStatisticsServer::AssignUpperTriangleReleasing(const std::string& symbol,
+                                                     std::span<double> packed, int n) {
+    return AssignTriangle(symbol, packed, n, true);
+}
+
+bool RStatisticsServer::AssignTriangle(const std::string& symbol, std::span<const double> packed,
+                                       int n, bool release) {
     if (!CheckUsable()) {
         return false;
     }
@@ -789,6 +824,7 @@ bool RStatisticsServer::AssignUpperTriangle(const std::string& symbol,
         job.text = &symbol;
         job.packed = packed.data();
         job.order = static_cast<R_xlen_t>(n);
+        job.releasePacked = release;
         const Outcome out = Exchange(RunAssignUpperTriangle, job);
         return out.reply ? true : Fail(out.error);
     } catch (const std::exception& e) {
