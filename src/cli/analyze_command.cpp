@@ -388,10 +388,11 @@ int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded)
 
     const std::unique_ptr<statistics::StatisticsServer> server = statistics::MakeEmbeddedR();
     statistics::OpenStatisticsServer(*server, ws.folders, ui);
-    // The report windows of a run without windows.
-    notation::RecordingCanvas aligned = notation::RecordingCanvas::Window(9924, 9636);
-    notation::RecordingCanvas all = notation::RecordingCanvas::Window(9924, 9636);
-    notation::RecordingCanvas representatives = notation::RecordingCanvas::Window(9924, 9636);
+    // The report windows of a run without windows, which keep nothing of the reports
+    // (--pdf prints them anew).
+    notation::RecordingCanvas aligned = notation::RecordingCanvas::BlankWindow(9924, 9636);
+    notation::RecordingCanvas all = notation::RecordingCanvas::BlankWindow(9924, 9636);
+    notation::RecordingCanvas representatives = notation::RecordingCanvas::BlankWindow(9924, 9636);
     PhaseClock clock(args.Flag("--phase-times"), args.Flag("--quiet"));
     commands::AnalysisRun run;
     run.threads = threads;
