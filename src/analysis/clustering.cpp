@@ -166,6 +166,9 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
         !server.Assign(kResultNameVariable, RValue::Text(ResultName(name)))) {
         return fail();
     }
+    // The workspace saved after the clustering holds the scores as they are now: their
+    // bulk is written while R clusters.
+    statistics::BeginServerWorkspaceSave(server, folders.DocumentsFolder, "xx");
     // The clustering and its read-back; a failure's text is kept for its message.
     std::optional<std::string> failure;
     progress.Report(kClusteringPhase, 0, 1);

@@ -1,5 +1,6 @@
-// The only translation unit that includes the R and Rcpp headers (they are slow to
-// compile); everything R-facing lives here.
+// The only translation unit that includes the Rcpp and RInside headers (they are slow
+// to compile); everything R-facing lives here, but for the writing of workspace images
+// (r_image_writer.cpp, on R's C interface alone).
 #include "statistics/r_statistics_server.h"
 
 #include <RInside.h>
@@ -24,6 +25,7 @@
 
 #include "common/file_replacement.h"
 #include "common/trim.h"
+#include "statistics/r_image_writer.h"
 
 namespace tesselo::statistics {
 namespace {
@@ -550,6 +552,10 @@ void RegisterNativeRoutines() {
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloRepresentatives)), 4},
         {"tesselo_replace_file",
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloReplaceFile)), 2},
+        {"tesselo_begin_image",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloBeginImage)), 2},
+        {"tesselo_write_image",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloWriteImage)), 2},
         {nullptr, nullptr, 0}};
     R_registerRoutines(R_getEmbeddingDllInfo(), nullptr, calls, nullptr, nullptr);
 }

@@ -25,6 +25,15 @@ std::string SetwdCommandText(const std::string& folder);
 bool SaveServerWorkspace(StatisticsServer& server, const Folders& folders,
                          const std::string& folder);
 
+// Begins the next SaveServerWorkspace into `folder` early: inside Tesselo, the numbers
+// of the large double matrix bound to `symbol` (a plain name) are written into the
+// image on a thread of their own while R goes on, and the save then writes the rest
+// around them (the whole image, when `symbol` is no longer bound to that matrix). With
+// another server nothing happens. False when the name is not plain or R failed; the
+// save itself tells whether the image was written.
+bool BeginServerWorkspaceSave(StatisticsServer& server, const std::string& folder,
+                              const std::string& symbol);
+
 // Start-up: connects to R, logs "app" + ProgramFolder, makes every later save.image
 // uncompressed (a workspace of a large analysis saves in seconds, not minutes), sources
 // cluslis.r from the ProgramFolder and loads the cluster and fastcluster packages. On a failure

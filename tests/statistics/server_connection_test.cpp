@@ -233,6 +233,60 @@ TEST_F(ServerConnection, TheSavedImageLoadsAsTheObjectsThatWereSaved) {
     EXPECT_EQ(same->numbers, (std::vector<double>{1, 1}));
 }
 
+// The program writes the very bytes R's own save writes, whether the image was begun
+// early (the matrix then first, as the program puts it) or not, or begun for a matrix
+// that was replaced since or for another folder (then the objects in their order); no
+// temporary file is left behind.
+TEST_F(ServerConnection, TheProgramWritesTheImageRWouldWrite) {
+    ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+    const fs::path elsewhere = documents.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const struct {
+        const char* name;
+        bool begin;
+        const char* after;  // run between the beginning and the save
+        fs::path beganIn;
+        bool matrixFirst;
+    } cases[] = {
+        {"not begun", false, "", documents.path(), false},
+        {"begun", true, "mm <- list(arr = 1:3)", documents.path(), true},
+        {"matrix replaced", true, "xx <- xx + 1", documents.path(), false},
+        {"begun for another folder", true, "", elsewhere, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server.EvalStatement(
+            "rm(list = ls(all.names = TRUE)); a <- 'first'; "
+            "xx <- matrix(seq(0.5, by = 0.25, length.out = 700 * 700), 700); lim <- 0.8"));
+        if (c.begin) {
+            ASSERT_TRUE(BeginServerWorkspaceSave(server, c.beganIn.string(), "xx"));
+        }
+        ASSERT_TRUE(server.EvalStatement(*c.after == 0 ? "NULL" : c.after));
+        ASSERT_TRUE(SaveServerWorkspace(server, folders, folders.DocumentsFolder));
+        ASSERT_TRUE(server.Assign("image", RValue::Text((documents.path() / ".RData").string())));
+        ASSERT_TRUE(server.Assign("first", RValue::Real(c.matrixFirst ? 1 : 0)));
+        const auto same = server.EvalValue(R"R(local({
+            saved <- setdiff(names(.GlobalEnv), c("image", "first"))
+            if (first == 1) saved <- c("xx", setdiff(saved, "xx"))
+            con <- rawConnection(raw(0), "wb")
+            writeChar("RDB3
+", con, eos = NULL)
+            serialize(as.pairlist(mget(saved, envir = .GlobalEnv)), con, xdr = FALSE,
+                      version = 3L)
+            expected <- rawConnectionValue(con)
+            close(con)
+            identical(readBin(image, "raw", file.size(image)), expected)
+        }))R");
+        ASSERT_TRUE(same.has_value()) << server.LastErrorText();
+        EXPECT_EQ(same->numbers, std::vector<double>{1});
+        EXPECT_EQ(fs::directory_iterator(elsewhere), fs::directory_iterator());
+        for (const auto& entry : fs::directory_iterator(documents.path())) {
+            EXPECT_EQ(entry.path().filename().string().find("Tmp"), std::string::npos);
+        }
+    }
+    EXPECT_FALSE(BeginServerWorkspaceSave(server, folders.DocumentsFolder, "xx; q()"));
+}
+
 // After an analysis has saved the workspace, shutdown writes it again only when
 // something has reached R since, or something else has written the file.
 TEST_F(ServerConnection, CloseSkipsTheSaveOfAnUnchangedWorkspace) {
