@@ -454,6 +454,8 @@ int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded)
     }
     clock.Report("shutdown save", 0, 1);
     statistics::CloseStatisticsServer(*server, ws.folders, ui);
+    // The workspace is on disk: R's memory goes back before the results are printed.
+    statistics::EmptyServerWorkspace(*server);
     clock.Finish();
     if (const auto csv = outcome.Ok() ? args.Value("--csv") : std::nullopt) {
         corpus::WriteExportFile(

@@ -193,4 +193,18 @@ bool CloseStatisticsServer(StatisticsServer& server, const Folders& folders, Ui&
     return ok;
 }
 
+bool EmptyServerWorkspace(StatisticsServer& server) {
+    const bool connected = server.IsConnected();
+    if (!connected && !server.Connect("R")) {
+        return false;
+    }
+    const bool emptied = server.EvalStatement(
+        "rm(list = ls(envir = .GlobalEnv, all.names = TRUE), envir = .GlobalEnv); "
+        "invisible(gc())");
+    if (!connected) {
+        server.Disconnect();
+    }
+    return emptied;
+}
+
 }  // namespace tesselo::statistics

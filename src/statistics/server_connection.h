@@ -50,4 +50,10 @@ bool OpenStatisticsServer(StatisticsServer& server, const Folders& folders, Ui& 
 // True when every step succeeded.
 bool CloseStatisticsServer(StatisticsServer& server, const Folders& folders, Ui& ui);
 
+// Empties R's workspace and gives its memory back: for a command-line run whose
+// workspace is saved and that has no more use for R, so that the score matrix of a large
+// analysis is not held while the results are printed. Connects for the call when the
+// server is not connected, and leaves the connection as it was. True when R did it.
+bool EmptyServerWorkspace(StatisticsServer& server);
+
 }  // namespace tesselo::statistics

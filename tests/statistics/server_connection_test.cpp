@@ -215,6 +215,23 @@ TEST_F(ServerConnection, CloseSavesIntoTheDocumentsFolderAndRunsOnce) {
     EXPECT_EQ(server.EvalValue("tesselo_saved")->numbers, std::vector<double>{5});
 }
 
+// After the shutdown save, the emptied workspace holds nothing; the saved image still
+// holds what was assigned, and the connection stays as it was.
+TEST_F(ServerConnection, AnEmptiedWorkspaceHoldsNothingAndItsImageStays) {
+    ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+    ASSERT_TRUE(server.Assign("tesselo_saved", RValue::Real(5)));
+    ASSERT_TRUE(CloseStatisticsServer(server, folders, ui));
+    EXPECT_TRUE(EmptyServerWorkspace(server));
+    EXPECT_FALSE(server.IsConnected());
+    ASSERT_TRUE(server.Connect("R"));
+    EXPECT_EQ(server.EvalValue("length(ls(all.names = TRUE))")->numbers, std::vector<double>{0});
+    EXPECT_TRUE(EmptyServerWorkspace(server));
+    EXPECT_TRUE(server.IsConnected());
+    ASSERT_TRUE(server.Assign("image", RValue::Text((documents.path() / ".RData").string())));
+    ASSERT_TRUE(server.EvalStatement("load(image)"));
+    EXPECT_EQ(server.EvalValue("tesselo_saved")->numbers, std::vector<double>{5});
+}
+
 TEST_F(ServerConnection, TheSavedImageLoadsAsTheObjectsThatWereSaved) {
     ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
     ASSERT_TRUE(server.EvalStatement(
