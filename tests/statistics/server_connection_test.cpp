@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "statistics/r_statistics_server.h"
 #include "testing/scripted_ui.h"
+#include "testing/small_disk.h"
 #include "testing/test_paths.h"
 
 namespace tesselo::statistics {
@@ -302,6 +303,34 @@ TEST_F(ServerConnection, TheProgramWritesTheImageRWouldWrite) {
         }
     }
     EXPECT_FALSE(BeginServerWorkspaceSave(server, folders.DocumentsFolder, "xx; q()"));
+}
+
+// A save that does not fit the disk fails with the system's reason, begun early or
+// not, and leaves the image that was there as it was and no temporary file.
+TEST_F(ServerConnection, ASaveThatDoesNotFitFailsAndLeavesTheOldImage) {
+    testing::SmallDisk disk;
+    TESSELO_REQUIRE_SMALL_DISK(disk);
+    ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+    const fs::path folder = fs::path(disk.File("image")).parent_path();
+    ASSERT_TRUE(server.EvalStatement("rm(list = ls(all.names = TRUE)); a <- 1"));
+    ASSERT_TRUE(SaveServerWorkspace(server, folders, folder.string()));
+    const std::string old = testing::ReadAll(folder / ".RData");
+    for (const bool begun : {false, true}) {
+        SCOPED_TRACE(begun ? "begun" : "not begun");
+        ASSERT_TRUE(server.EvalStatement("xx <- matrix(0.5, 100, 100)"));  // 80 KB
+        if (begun) {
+            ASSERT_TRUE(BeginServerWorkspaceSave(server, folder.string(), "xx"));
+        }
+        EXPECT_FALSE(SaveServerWorkspace(server, folders, folder.string()));
+        EXPECT_NE(server.LastErrorText().find("No space left on device"), std::string::npos)
+            << server.LastErrorText();
+        EXPECT_EQ(testing::ReadAll(folder / ".RData"), old);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{".RData"});
+    }
 }
 
 // After an analysis has saved the workspace, shutdown writes it again only when
