@@ -454,9 +454,9 @@ int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded)
     }
     clock.Report("shutdown save", 0, 1);
     statistics::CloseStatisticsServer(*server, ws.folders, ui);
+    clock.Finish();
     // The workspace is on disk: R's memory goes back before the results are printed.
     statistics::EmptyServerWorkspace(*server);
-    clock.Finish();
     if (const auto csv = outcome.Ok() ? args.Value("--csv") : std::nullopt) {
         corpus::WriteExportFile(
             *csv, analysis::ClusterCsv(ws.analysis, ws.corpus, analysis::ClusterSlot::AllMembers));
