@@ -34,6 +34,7 @@
 #include "commands/export_commands.h"
 #include "commands/file_commands.h"
 #include "commands/parameter_commands.h"
+#include "commands/report_link_commands.h"
 #include "commands/search_commands.h"
 #include "common/log.h"
 #include "corpus/catalogue_file.h"
@@ -528,6 +529,15 @@ void MainWindow::CreateReportWindows() {
     for (auto& window : reports_) {
         window = new notation::ui::TextReportWindow();
         notation::ui::AddCanvasSubWindow(*mdi_, window);
+        // A click on a match or a cluster member opens its chant.
+        connect(
+            window, &notation::ui::CanvasWindow::linkClicked, this,
+            [this](const notation::ReportLink& link) {
+                if (busy_ || progressWindow_ != nullptr) {
+                    return;
+                }
+                Command([this, &link] { commands::OpenLinkedChant(ws_, ui(), link, *report_); });
+            });
     }
 }
 
@@ -895,6 +905,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (busy_ || progressWindow_ != nullptr) {
         event->ignore();
         return;
+    }
+    if (!shutDown_) {
+        bool leave = false;
+        Command([this, &leave] { leave = commands::ConfirmExit(ws_, ui()); });
+        if (!leave) {
+            event->ignore();
+            return;
+        }
     }
     RememberWindow(*this, *split_);
     panel_->Remember();

@@ -144,13 +144,16 @@ TEST(PrintClusters, PrintsTheTitleRuleAndHelveticaOnThePrinter) {
     PrintClusters(ws.analysis, {ws.corpus, ws.catalogue}, notation::Destination::OnPrinter(canvas),
                   ClusterSlot::AllMembers, {"1-2", "2-3"}, "Clusters of matching subsequences O");
     const auto texts = canvas.Texts();
-    ASSERT_GE(texts.size(), 6u);
+    ASSERT_GE(texts.size(), 7u);
     EXPECT_EQ(texts[0].text, "Clusters of matching subsequences O");
     EXPECT_EQ(texts[1].text, "============================");
-    EXPECT_EQ(texts[2].text, "Group no: ");
-    EXPECT_EQ(texts[2].font.Name, "Helvetica");
-    EXPECT_EQ(texts[3].text, " 1 ");
-    EXPECT_EQ(texts[3].x, 14 * canvas.AverageCharWidth());  // the next print zone
+    EXPECT_EQ(texts[2].text, kClusterHeightNote);  // under the two blank title lines
+    EXPECT_EQ(texts[2].y, texts[1].y + 3 * canvas.LineHeight());
+    EXPECT_EQ(texts[3].text, "Group no: ");
+    EXPECT_EQ(texts[3].font.Name, "Helvetica");
+    EXPECT_EQ(texts[3].y, texts[2].y + 2 * canvas.LineHeight());
+    EXPECT_EQ(texts[4].text, " 1 ");
+    EXPECT_EQ(texts[4].x, 14 * canvas.AverageCharWidth());  // the next print zone
     const auto all = TextsOf(canvas);
     EXPECT_EQ(Count(all, " .12 "), 1);  // one eighth, the half to the even digit
     EXPECT_EQ(Count(all, " .5 "), 1);

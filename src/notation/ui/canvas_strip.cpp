@@ -63,6 +63,12 @@ QPointF CanvasStrip::ToTwips(const QPointF& position) const {
             canvas_->ToTwips(position.y() * pixelRatio_)};
 }
 
+QPointF CanvasStrip::ToPixels(const QPointF& twips) const {
+    // One pixel of the image is ToTwips(1) twips.
+    const double perPixel = canvas_->ToTwips(1.0);
+    return {twips.x() / perPixel / pixelRatio_, twips.y() / perPixel / pixelRatio_};
+}
+
 void CanvasStrip::paintEvent(QPaintEvent* event) {
     // Only the part uncovered is painted: white, then the tiles of the drawing over it.
     QPainter painter(this);

@@ -32,6 +32,8 @@ public:
 
     // A widget position (logical pixels) in twips.
     QPointF ToTwips(const QPointF& position) const;
+    // A position in twips as a widget position (logical pixels).
+    QPointF ToPixels(const QPointF& twips) const;
 
 signals:
     void mousePressed(float xTwips, float yTwips);
