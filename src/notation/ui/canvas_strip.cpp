@@ -89,4 +89,9 @@ void CanvasStrip::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseReleased(static_cast<float>(twips.x()), static_cast<float>(twips.y()));
 }
 
+void CanvasStrip::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF twips = ToTwips(event->position());
+    emit mouseMoved(static_cast<float>(twips.x()), static_cast<float>(twips.y()));
+}
+
 }  // namespace tesselo::notation::ui

@@ -30,6 +30,14 @@ CanvasWindow::CanvasWindow(const QString& name, float widthTwips, float heightTw
             emit linkClicked(clicked);
         }
     });
+    // Over a link the pointer is a hand, as over a link of a web page.
+    connect(strip_, &CanvasStrip::mouseMoved, this, [this](float, float y) {
+        if (LinkAt(links_, y) != nullptr) {
+            strip_->setCursor(Qt::PointingHandCursor);
+        } else {
+            strip_->unsetCursor();
+        }
+    });
 }
 
 void CanvasWindow::ScrollTo(float x, float y) {
@@ -40,11 +48,8 @@ void CanvasWindow::ScrollTo(float x, float y) {
 
 void CanvasWindow::SetLinks(std::vector<ReportLink> links) {
     links_ = std::move(links);
-    if (links_.empty()) {
-        strip_->unsetCursor();
-    } else {
-        strip_->setCursor(Qt::PointingHandCursor);
-    }
+    strip_->setMouseTracking(!links_.empty());
+    strip_->unsetCursor();
 }
 
 QSize CanvasWindow::sizeHint() const {

@@ -34,8 +34,7 @@ public:
     void Hide() override;
     void InvertBox(float x, float y, float w, float h) override;
     void ScrollTo(float x, float y) override;
-    // A press inside a link's band emits linkClicked; the pointer over the drawing is a
-    // hand while there are links.
+    // A press inside a link's band emits linkClicked; the pointer over a band is a hand.
     void SetLinks(std::vector<ReportLink> links) override;
     const std::vector<ReportLink>& Links() const { return links_; }
 

@@ -89,7 +89,12 @@ TEST(TextReportWindow, ARedrawnReportStartsAtTheTopAndItsLinksAnswerClicks) {
     QTest::mouseClick(&window.Strip(), Qt::LeftButton, Qt::NoModifier, PixelOf(window, 500, 600));
     ASSERT_EQ(clicked.size(), 1u);
     EXPECT_EQ(clicked[0].fullName, "Two");
+    // The pointer is a hand over the band only.
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 600));
     EXPECT_EQ(window.Strip().cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 1000));
+    EXPECT_EQ(window.Strip().cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 600));
     window.SetLinks({});
     EXPECT_EQ(window.Strip().cursor().shape(), Qt::ArrowCursor);
 }
