@@ -293,8 +293,11 @@ cluslis_plot_file <- function(file, format, size, pages, tree, heat) {
 
 # The dendrogram of `merge` and `height` (an hclust tree, leaves in `order`), leaves
 # named by `labels` (shown when there are at most 120), with the cut at height `cut`
-# drawn across. `main` and `sub` title it.
-cluslis_draw_tree <- function(merge, height, order, labels, cut, main, sub = "") {
+# drawn across. `main` and `sub` title it. The leaves of items hang down to 0; the
+# leaves of groups (groups = TRUE) stand just below the merge that joins them, as the
+# groups form below the cut.
+cluslis_draw_tree <- function(merge, height, order, labels, cut, main, sub = "",
+                              groups = FALSE) {
     n <- length(labels)
     graphics::par(mar = c(if (n <= 120L) 9 else 3, 4.5, 4, 1))
     if (n < 2L) {
@@ -309,8 +312,9 @@ cluslis_draw_tree <- function(merge, height, order, labels, cut, main, sub = "")
                            labels = as.character(labels), method = "average"),
                       class = "hclust")
     shown <- n <= 120L
-    graphics::plot(tree, labels = if (shown) tree$labels else FALSE, hang = -1,
-                   main = main, sub = "", xlab = "", ylim = c(0, 1),
+    graphics::plot(tree, labels = if (shown) tree$labels else FALSE,
+                   hang = if (isTRUE(as.logical(groups))) 0.02 else -1, main = main, sub = "",
+                   xlab = "",
                    ylab = "dissimilarity (1 - normalised score)",
                    cex = if (n <= 40L) 0.8 else 0.55)
     graphics::mtext(sub, side = 3L, line = 0.5, cex = 0.8)

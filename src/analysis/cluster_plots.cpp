@@ -19,7 +19,8 @@ constexpr const char* kDrawExpression =
     ".tesselo_plot_pages, "
     "list(merge = .tesselo_plot_merge, height = .tesselo_plot_height, "
     "order = .tesselo_plot_order, labels = .tesselo_plot_labels, cut = .tesselo_plot_cut, "
-    "main = .tesselo_plot_tree_main, sub = .tesselo_plot_tree_sub), "
+    "main = .tesselo_plot_tree_main, sub = .tesselo_plot_tree_sub, "
+    "groups = .tesselo_plot_tree_groups), "
     "list(sim = .tesselo_plot_sim, groups = .tesselo_plot_groups, "
     "labels = .tesselo_plot_heat_labels, main = .tesselo_plot_heat_main, "
     "sub = .tesselo_plot_heat_sub))";
@@ -93,7 +94,8 @@ bool AssignTree(statistics::StatisticsServer& server, const AnalysisState& a) {
             labels.push_back(std::to_string(g.leafGroup[j]) + " (" + std::to_string(g.leafSize[j]) +
                              ")");
         }
-        sub += "; each group is a leaf (its number and size), the " +
+        sub += std::string("; each group is a leaf") +
+               (tree.leaves <= kLabelledTreeLeaves ? " (its number and size)" : "") + ", the " +
                Count(static_cast<std::size_t>(p.tree.leaves) - grouped, "item") +
                " of no group are left out";
     }
@@ -104,7 +106,9 @@ bool AssignTree(statistics::StatisticsServer& server, const AnalysisState& a) {
            server.Assign(".tesselo_plot_labels", RValue::TextVector(labels)) &&
            server.Assign(".tesselo_plot_cut", RValue::Real(1 - p.lim)) &&
            server.Assign(".tesselo_plot_tree_main", RValue::Text("Dendrogram" + name)) &&
-           server.Assign(".tesselo_plot_tree_sub", RValue::Text(sub));
+           server.Assign(".tesselo_plot_tree_sub", RValue::Text(sub)) &&
+           server.Assign(".tesselo_plot_tree_groups",
+                         Integers({p.tree.leaves > kLabelledTreeLeaves ? 1 : 0}));
 }
 
 bool AssignHeat(statistics::StatisticsServer& server, const AnalysisState& a) {
