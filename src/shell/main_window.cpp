@@ -859,7 +859,26 @@ void MainWindow::MnuRequest_Click() {
             ws_, ui(), *server_, Settings(), {*reports_[0], *reports_[1], *reports_[2]}, run);
         ShowResult(outcome.cancelled ? std::string("the analysis was cancelled")
                                      : AnalysisStatus(ws_.analysis));
+        if (!outcome.cancelled) {
+            RedrawPlots();
+        }
     });
+}
+
+void MainWindow::RedrawPlots() {
+    const analysis::ClusterPlot kinds[] = {analysis::ClusterPlot::Dendrogram,
+                                           analysis::ClusterPlot::HeatMap};
+    for (std::size_t i = 0; i < plots_.size(); ++i) {
+        QWidget* frame = plots_[i]->parentWidget();
+        if (frame == nullptr || !frame->isVisible()) {
+            continue;
+        }
+        if (analysis::HasClusterPlots(ws_.analysis)) {
+            commands::ShowClusterPlot(ws_, ui(), *server_, kinds[i], *plots_[i]);
+        } else {
+            frame->hide();
+        }
+    }
 }
 void MainWindow::MnuPrintAnalysis_Click() {
     Command([this] {

@@ -157,6 +157,9 @@ private:
     void MnuHeatMap_Click();
     // Print of a plot window: its picture on the printer of Print setup.
     void PrintPlot(const analysis::ui::PlotWindow& window);
+    // After a request, the plot windows that are open show its plots (and close when it
+    // made no clustering).
+    void RedrawPlots();
     void MnuReadPattern_Click();
     void MnuEntSearchPatt_Click();
     void MnuSearchPatt_Click();

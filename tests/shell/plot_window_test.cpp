@@ -88,12 +88,28 @@ TEST_F(PlotWindowTest, EachPlotOpensInAWindowOfItsOwnThatZoomsAndPrints) {
     EXPECT_EQ(ui.messages.size(), messages) << ::testing::PrintToString(ui.MessageTexts());
 }
 
+TEST_F(PlotWindowTest, AnOpenPlotShowsTheNextRequestsClustering) {
+    MainWindow& w = Analysed();
+    w.Action("MnuDendrogram")->trigger();
+    const std::string chants = w.plotWindow(0)->PictureBytes();
+    w.panel()->Verse->setChecked(true);
+    w.Action("MnuRequest")->trigger();
+    ASSERT_EQ(w.workspace().analysis.ClusterLabels.size(), w.workspace().analysis.UnitTable.size());
+    EXPECT_TRUE(w.plotWindow(0)->parentWidget()->isVisible());
+    EXPECT_NE(w.plotWindow(0)->PictureBytes(), chants) << "the verses' tree, not the chants'";
+    EXPECT_FALSE(w.plotWindow(1)->parentWidget()->isVisible()) << "a closed plot stays closed";
+}
+
 TEST_F(PlotWindowTest, AnAnalysisWithoutAClusteringSaysSoAndShowsNoWindow) {
     MainWindow& w = Analysed();
-    // Under Subsequences the antiphons alone have no match to cluster.
+    w.Action("MnuDendrogram")->trigger();
+    ASSERT_TRUE(w.plotWindow(0)->parentWidget()->isVisible());
+    // Under Subsequences the antiphons alone have no match to cluster: the plot of the
+    // analysis before goes.
     w.panel()->Subseq->setChecked(true);
     w.Action("MnuRequest")->trigger();
     ASSERT_FALSE(w.workspace().analysis.ClusterResults.allMembers.has_value());
+    EXPECT_FALSE(w.plotWindow(0)->parentWidget()->isVisible());
     w.Action("MnuDendrogram")->trigger();
     EXPECT_EQ(ui.messages.back().text, "The last analysis made no clustering to plot.");
     EXPECT_FALSE(w.plotWindow(0)->parentWidget()->isVisible());
