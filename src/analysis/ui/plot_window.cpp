@@ -122,8 +122,12 @@ void PlotWindow::Rescale() {
     const double scale = zoom_ > 0 ? zoom_ : FitScale();
     const QSize size(std::max(1, static_cast<int>(std::lround(picture_.width() * scale))),
                      std::max(1, static_cast<int>(std::lround(picture_.height() * scale))));
-    view_->setPixmap(
-        QPixmap::fromImage(picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    // On a screen of higher pixel density the picture keeps its own pixels.
+    const qreal density = devicePixelRatioF();
+    QPixmap shown = QPixmap::fromImage(
+        picture_.scaled(size * density, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    shown.setDevicePixelRatio(density);
+    view_->setPixmap(shown);
     view_->resize(size);
     scroll_->setWidgetResizable(zoom_ <= 0);
 }
