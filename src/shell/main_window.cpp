@@ -359,6 +359,12 @@ void MainWindow::ApplyMenus() {
     Action("MnuPrintAnalysis")->setEnabled(m.PrintAnalysis);
     Action("MnuDendrogram")->setEnabled(m.Plots);
     Action("MnuHeatMap")->setEnabled(m.Plots);
+    // A plot prints on the printer that a busy command may be using.
+    for (analysis::ui::PlotWindow* plot : plots_) {
+        if (plot != nullptr) {
+            plot->SetPrintEnabled(free);
+        }
+    }
     Action("MnuReadPattern")->setEnabled(m.ReadPattern);
     Action("MnuPrintMatches")->setEnabled(m.PrintMatches);
 }
@@ -880,6 +886,7 @@ void MainWindow::RedrawPlots() {
         }
     }
 }
+
 void MainWindow::MnuPrintAnalysis_Click() {
     Command([this] {
         Print([this](const auto& job) { commands::PrintAnalysis(ws_, ui(), Settings(), job); });
@@ -901,7 +908,6 @@ void MainWindow::PrintPlot(const analysis::ui::PlotWindow& window) {
     if (window.PictureBytes().empty()) {
         return;
     }
-    const BusyScope busy(ui());
     Print([&](const auto& job) {
         commands::PrintPicture(window.PictureBytes(), window.Picture().width(),
                                window.Picture().height(), job());

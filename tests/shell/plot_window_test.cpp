@@ -80,7 +80,12 @@ TEST_F(PlotWindowTest, EachPlotOpensInAWindowOfItsOwnThatZoomsAndPrints) {
             documents.path() / (std::string(c.caption) + " 'printed' \"plot\".pdf");
         w.printer().setOutputFormat(QPrinter::PdfFormat);
         w.printer().setOutputFileName(QString::fromStdString(pdf.string()));
-        plot.findChild<QAction*>("PlotPrint")->trigger();
+        QAction* print = plot.findChild<QAction*>("PlotPrint");
+        w.BeginBusy();
+        EXPECT_FALSE(print->isEnabled()) << "the printer may be in use while a command is busy";
+        w.EndBusy();
+        ASSERT_TRUE(print->isEnabled());
+        print->trigger();
         const std::string printed = testing::ReadAll(pdf);
         EXPECT_EQ(printed.substr(0, 5), "%PDF-") << c.item;
         EXPECT_GT(printed.size(), 20000u) << "the picture is in the print of " << c.item;

@@ -40,8 +40,9 @@ PlotWindow::PlotWindow(const QString& name, const QString& caption, QWidget* par
         }
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
+        return action;
     };
-    add("PlotPrint", "Print", QKeySequence(), [this] { emit printRequested(); });
+    print_ = add("PlotPrint", "Print", QKeySequence(), [this] { emit printRequested(); });
     add("PlotZoomIn", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomIn(); });
     add("PlotZoomOut", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ZoomOut(); });
     add("PlotFit", "Fit", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { Fit(); });
@@ -88,6 +89,8 @@ void PlotWindow::ShowPlot(const std::string& caption, const std::string& png) {
     show();
     Rescale();
 }
+
+void PlotWindow::SetPrintEnabled(bool enabled) { print_->setEnabled(enabled); }
 
 void PlotWindow::ZoomIn() {
     zoom_ = std::min(kMostZoom, (zoom_ > 0 ? zoom_ : FitScale()) * kZoomStep);

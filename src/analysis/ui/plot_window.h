@@ -6,6 +6,7 @@
 
 #include "commands/plot_commands.h"
 
+class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -32,6 +33,7 @@ public:
     void ZoomIn();
     void ZoomOut();
     void Fit();
+    void SetPrintEnabled(bool enabled);
 
 signals:
     void printRequested();
@@ -45,6 +47,7 @@ private:
     double FitScale() const;
     void Rescale();
 
+    QAction* print_ = nullptr;
     QScrollArea* scroll_;
     QLabel* view_;
     QImage picture_;
