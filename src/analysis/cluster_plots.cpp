@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "common/text_decoding.h"
@@ -151,10 +152,14 @@ std::optional<ClusterTree> ReadResultTree(statistics::StatisticsServer& server, 
     tree.leaves = leaves;
     const bool shaped = merge->kind != RValue::Kind::Texts &&
                         (leaves < 2 || (merge->IsMatrix() && merge->cols == 2));
+    // A node that is not a whole number of the int range becomes 0, which no tree holds.
+    auto node = [&](int r, int c) {
+        const double v = merge->At(r, c);
+        return std::isfinite(v) && std::abs(v) < 2147483647.0 ? static_cast<int>(v) : 0;
+    };
     if (shaped && merge->IsMatrix()) {
         for (int r = 0; r < merge->rows; ++r) {
-            tree.merge.push_back(
-                {static_cast<int>(merge->At(r, 0)), static_cast<int>(merge->At(r, 1))});
+            tree.merge.push_back({node(r, 0), node(r, 1)});
         }
     }
     if (height->kind != RValue::Kind::Texts) {
