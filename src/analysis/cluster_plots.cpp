@@ -155,7 +155,9 @@ std::optional<ClusterTree> ReadResultTree(statistics::StatisticsServer& server, 
     // A node that is not a whole number of the int range becomes 0, which no tree holds.
     auto node = [&](int r, int c) {
         const double v = merge->At(r, c);
-        return std::isfinite(v) && std::abs(v) < 2147483647.0 ? static_cast<int>(v) : 0;
+        return std::isfinite(v) && v == std::floor(v) && std::abs(v) < 2147483647.0
+                   ? static_cast<int>(v)
+                   : 0;
     };
     if (shaped && merge->IsMatrix()) {
         for (int r = 0; r < merge->rows; ++r) {
