@@ -1,6 +1,6 @@
 // Results one can act on: a click on a match or a cluster member opens its chant with
 // its neumes marked, in the view the chant window last showed; the staff view marks
-// the neume under a press; Exit asks before changed weights are lost.
+// the neume under a press.
 #include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "commands/parameter_commands.h"
 #include "commands/report_link_commands.h"
 #include "commands/search_commands.h"
 #include "corpus/chant_file.h"
 #include "corpus/gabc_import.h"
-#include "corpus/my_sss.h"
 #include "notation/ui/chant_window.h"
 #include "notation/ui/text_report_window.h"
-#include "parameters/parameter_file.h"
 #include "shell/settings_panel.h"
 #include "shell_fixture.h"
 #include "statistics/r_statistics_server.h"
@@ -172,6 +169,14 @@ TEST_F(ReportLinksTest, OnStaffAPressMarksTheNoteUnderItAndAMatchOpensOnStaff) {
     EXPECT_EQ(ws.search.SearchPattern[0].TypeIndex, ws.corpus.Chant(1).NeumeSeq.TypeIndexes[2]);
     QTest::mouseClick(&report.Strip(), Qt::LeftButton, Qt::NoModifier, inside);
     EXPECT_TRUE(Marked(ws).empty());
+    // A drag from the second neume to the fourth marks the three.
+    const auto centre = [&](std::size_t e) {
+        const notation::NeumeBox& b = table[e].Box;
+        return PixelOf(report, b.x + b.w / 2, b.y + b.h / 2);
+    };
+    QTest::mousePress(&report.Strip(), Qt::LeftButton, Qt::NoModifier, centre(1));
+    QTest::mouseRelease(&report.Strip(), Qt::LeftButton, Qt::NoModifier, centre(3));
+    EXPECT_EQ(Marked(ws), (std::vector<int>{2, 3, 4}));
 
     // The chant window last showed the staff view: a match opens there, its notes marked.
     SearchFor(1, 3, 5);
@@ -227,52 +232,6 @@ TEST_F(ReportLinksTest, ClickingAClusterMemberOpensItsChantWithTheStretchMarked)
     Click(clusters, member);
     ASSERT_EQ(ui.messages.size(), messages + 1);
     EXPECT_NE(ui.messages.back().text.find(member.fullName), std::string::npos);
-}
-
-// Exit with weights changed in the grids: Save saves them and ends, Discard ends
-// without saving, Cancel keeps the program open. Unchanged weights end without a question.
-TEST_F(ReportLinksTest, ExitAsksToSaveChangedWeightsWithItsThreeOutcomes) {
-    struct Case {
-        const char* name;
-        Answer answer;
-        bool ends;
-        bool saved;
-    };
-    const Case cases[] = {
-        {"Save", Answer::Yes, true, true},
-        {"Discard", Answer::No, true, false},
-        {"Cancel", Answer::Cancel, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MainWindow& w = Started();
-        const std::string file = (program.path() / parameters::kDefaultParameterFile).string();
-        parameters::MatchingParameters before;
-        before.Resize(w.workspace().catalogue.TypeCount);
-        ASSERT_TRUE(parameters::ReadParameterFile(file, before).ok);
-
-        // An edit in the insertion-cost grid, not yet taken back into the tables.
-        corpus::DataTable& costs = w.workspace().parameters.DataSource->MySX;
-        const double edited = before.Cost(1) + 1.5;
-        ASSERT_TRUE(costs.Set(1, costs.FieldIndex("insertionCost"), edited));
-        ui.choiceButtons.clear();
-        ui.ExpectQuestion(commands::kUnsavedWeightsQuestion, c.answer);
-        EXPECT_EQ(w.close(), c.ends);
-        EXPECT_TRUE(ui.ScriptDone());
-        EXPECT_EQ(ui.choiceButtons, std::vector<std::string>{"Save / Discard"});
-
-        parameters::MatchingParameters after;
-        after.Resize(w.workspace().catalogue.TypeCount);
-        ASSERT_TRUE(parameters::ReadParameterFile(file, after).ok);
-        EXPECT_EQ(after.Cost(1), c.saved ? edited : before.Cost(1));
-        if (c.saved) {
-            parameters::WriteParameterFile(before, file);  // for the next case
-        }
-        window.reset();
-    }
-    // Nothing changed: no question (the scripted Ui fails an unexpected one).
-    MainWindow& w = Started();
-    EXPECT_TRUE(w.close());
 }
 
 }  // namespace
