@@ -8,13 +8,12 @@
 namespace tesselo::commands {
 namespace {
 
-enum class View { Neumes, Staff };
+using View = notation::ChantView;
 
 // Draws one chant in the view asked for, a chant without pitch names in the neume
 // view (its name then goes to unpitched), and on the chant window records its neumes.
-void DrawOne(Workspace& ws, int c, notation::Destination to, notation::ChantPlace place, View view,
-             float& y, std::vector<std::string>& unpitched) {
-    const corpus::ChantRecord& chant = ws.corpus.Chant(c);
+void DrawOne(Workspace& ws, const corpus::ChantRecord& chant, notation::Destination to,
+             notation::ChantPlace place, View view, float& y, std::vector<std::string>& unpitched) {
     const bool window = to.Window() != nullptr;
     if (view == View::Staff && notation::HasPitches(chant)) {
         const notation::StaffLayout layout =
@@ -68,7 +67,7 @@ void DrawSelected(Workspace& ws, Ui& ui, notation::Destination to, View view,
         ws.corpus.CurrentChant = chants[k - 1];
         const notation::ChantPlace place{
             .onlyChant = window && count == 1, .firstChant = k == 1, .lastChant = k == count};
-        DrawOne(ws, ws.corpus.CurrentChant, to, place, view, y, unpitched);
+        DrawOne(ws, ws.corpus.Chant(ws.corpus.CurrentChant), to, place, view, y, unpitched);
         y += 600;
     }
     ReportUnpitched(ui, unpitched);
@@ -91,11 +90,12 @@ void DrawCurrent(Workspace& ws, Ui& ui, notation::Destination to, View view) {
     float y = 0;
     const notation::ChantPlace place{.onlyChant = true, .firstChant = true, .lastChant = true};
     std::vector<std::string> unpitched;
-    DrawOne(ws, corpus.CurrentChant, to, place, view, y, unpitched);
+    DrawOne(ws, corpus.Chant(corpus.CurrentChant), to, place, view, y, unpitched);
     ReportUnpitched(ui, unpitched);
 }
 
-void ChantDisplayed(Workspace& ws, Ui& ui) {
+void ChantDisplayed(Workspace& ws, Ui& ui, View view) {
+    ws.chantWindow.LastView = view;
     ui.CascadeWindows();
     ws.menus.ReadPattern = true;
     ui.MenusChanged();
@@ -115,7 +115,7 @@ void DisplayChant(Workspace& ws, Ui& ui, const PanelSettings& panel, notation::W
         return;
     }
     DrawCurrent(ws, ui, notation::Destination::OnWindow(report), View::Neumes);
-    ChantDisplayed(ws, ui);
+    ChantDisplayed(ws, ui, View::Neumes);
 }
 
 void DisplaySelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
@@ -125,7 +125,7 @@ void DisplaySelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
         return;
     }
     DisplaySelected(ws, ui, report, View::Neumes);
-    ChantDisplayed(ws, ui);
+    ChantDisplayed(ws, ui, View::Neumes);
 }
 
 void PrintChant(Workspace& ws, Ui& ui, const PanelSettings& panel, notation::Canvas& printer) {
@@ -152,7 +152,7 @@ void DisplayChantOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
         return;
     }
     DrawCurrent(ws, ui, notation::Destination::OnWindow(report), View::Staff);
-    ChantDisplayed(ws, ui);
+    ChantDisplayed(ws, ui, View::Staff);
 }
 
 void DisplaySelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
@@ -162,7 +162,7 @@ void DisplaySelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& pa
         return;
     }
     DisplaySelected(ws, ui, report, View::Staff);
-    ChantDisplayed(ws, ui);
+    ChantDisplayed(ws, ui, View::Staff);
 }
 
 void PrintChantOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
@@ -183,6 +183,18 @@ void PrintSelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& pane
     DrawSelected(ws, ui, notation::Destination::OnPrinter(printer), View::Staff);
 }
 
+void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant,
+                       notation::WindowPort& report) {
+    float y = 0;
+    const notation::ChantPlace place{.onlyChant = true, .firstChant = true, .lastChant = true};
+    std::vector<std::string> unpitched;
+    DrawOne(ws, chant, notation::Destination::OnWindow(report), place, ws.chantWindow.LastView, y,
+            unpitched);
+    ReportUnpitched(ui, unpitched);
+    ws.menus.ReadPattern = true;
+    ui.MenusChanged();
+}
+
 void DrawSelectedChantsOnStaffApart(Workspace& ws, Ui& ui, const PanelSettings& panel,
                                     const std::function<notation::Canvas&(int chant)>& canvasFor,
                                     const std::function<void(int chant, float end)>& finished) {
@@ -197,7 +209,8 @@ void DrawSelectedChantsOnStaffApart(Workspace& ws, Ui& ui, const PanelSettings& 
         // Not the only chant of a window: the drawing carries its own title.
         const notation::ChantPlace place{.onlyChant = false, .firstChant = true, .lastChant = true};
         float y = 0;
-        DrawOne(ws, c, notation::Destination::OnPrinter(canvas), place, View::Staff, y, unpitched);
+        DrawOne(ws, ws.corpus.Chant(c), notation::Destination::OnPrinter(canvas), place,
+                View::Staff, y, unpitched);
         finished(c, y);
     }
     ReportUnpitched(ui, unpitched);

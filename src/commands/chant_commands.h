@@ -5,6 +5,7 @@
 #include "commands/workspace.h"
 #include "common/panel_settings.h"
 #include "common/ui.h"
+#include "corpus/records.h"
 #include "notation/canvas.h"
 #include "notation/window_port.h"
 
@@ -40,6 +41,13 @@ void PrintChantOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
                        notation::Canvas& printer);
 void PrintSelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
                                 notation::Canvas& printer);
+
+// Draws the given chant alone on the chant window, in the view that the last Display
+// command used there (the neume view for a chant without pitch names, said as the staff
+// commands say it); its neumes become the window's table and Read search pattern is
+// enabled. The windows are not cascaded: the chant window comes to the front.
+void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant,
+                       notation::WindowPort& report);
 
 // For files of one chant each (tesselo-cli render --staff --svg): every selected chant
 // drawn alone, on the canvas that canvasFor gives for its number, as the staff

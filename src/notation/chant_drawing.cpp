@@ -208,6 +208,7 @@ ChantLayout DrawChant(const corpus::ChantRecord& chant, const corpus::NeumeCatal
     WindowPort* opened = place.onlyChant || place.firstChant ? to.Window() : nullptr;
     if (opened != nullptr) {
         canvas.Cls();
+        opened->ScrollTo(0, 0);
         // A window title shows the start of a long name only.
         opened->SetCaption(place.onlyChant ? Excerpt(chant.FullName, kCaptionCharacters) : "");
     }

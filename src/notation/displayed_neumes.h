@@ -24,8 +24,14 @@ struct DisplayedNeume {
     NeumeBox Box;  // set by the staff view, whose neumes differ in size and place
 };
 
-// The neumes of the chant window and the entry under the last mouse press.
+// The two views of a chant on the chant window: one glyph per neume on a baseline,
+// or square notation on a staff at pitch.
+enum class ChantView { Neumes, Staff };
+
+// The neumes of the chant window, the entry under the last mouse press, and the view
+// the last Display command asked for (a chant opened from a report is drawn in it).
 struct ChantWindowState {
+    ChantView LastView = ChantView::Neumes;
     std::vector<DisplayedNeume> DisplayedNeumes;  // entry e at DisplayedNeumes[e - 1]
     int PressedIndex = 0;
 };

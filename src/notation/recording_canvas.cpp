@@ -84,6 +84,19 @@ void RecordingCanvas::InvertBox(float x, float y, float w, float h) {
     Add(Event(RecordedItem::Kind::Invert, x, y, w, h));
 }
 
+void RecordingCanvas::ScrollTo(float x, float y) {
+    if (kind_ == Kind::Window) {
+        scrolledTo_ = {x, y};
+        ++scrolls_;
+    }
+}
+
+void RecordingCanvas::SetLinks(std::vector<ReportLink> links) {
+    if (kind_ == Kind::Window) {
+        links_ = std::move(links);
+    }
+}
+
 void RecordingCanvas::ClearDrawing() { Add(Event(RecordedItem::Kind::Cls)); }
 
 void RecordingCanvas::SetCaption(const std::string& caption) {

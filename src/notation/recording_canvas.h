@@ -76,6 +76,9 @@ public:
     void Show() override;
     void Hide() override;
     void InvertBox(float x, float y, float w, float h) override;
+    // Kept as state, not among the items, so that dumps stay those of the drawing.
+    void ScrollTo(float x, float y) override;
+    void SetLinks(std::vector<ReportLink> links) override;
 
     const std::vector<RecordedItem>& Items() const { return items_; }
     // The text items only, in order.
@@ -87,6 +90,10 @@ public:
     bool Visible() const { return visible_; }
     int Page() const { return page_; }
     int EndedJobs() const { return endedJobs_; }
+    // Where the window was last scrolled to, and how many times.
+    CanvasPoint ScrolledTo() const { return scrolledTo_; }
+    int Scrolls() const { return scrolls_; }
+    const std::vector<ReportLink>& Links() const { return links_; }
 
     // One line per recorded item, for expected-output files, for example
     //   text 400 750 [Neumes 12] "A"
@@ -121,6 +128,9 @@ private:
     bool visible_ = false;
     int page_ = 1;
     int endedJobs_ = 0;
+    CanvasPoint scrolledTo_;
+    int scrolls_ = 0;
+    std::vector<ReportLink> links_;
 };
 
 // The text of a dump line's number: integers without decimals, others with at

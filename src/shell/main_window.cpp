@@ -36,6 +36,7 @@
 #include "commands/file_commands.h"
 #include "commands/parameter_commands.h"
 #include "commands/plot_commands.h"
+#include "commands/report_link_commands.h"
 #include "commands/search_commands.h"
 #include "common/log.h"
 #include "corpus/catalogue_file.h"
@@ -541,6 +542,15 @@ void MainWindow::CreateReportWindows() {
     for (auto& window : reports_) {
         window = new notation::ui::TextReportWindow();
         notation::ui::AddCanvasSubWindow(*mdi_, window);
+        // A click on a match or a cluster member opens its chant.
+        connect(
+            window, &notation::ui::CanvasWindow::linkClicked, this,
+            [this](const notation::ReportLink& link) {
+                if (busy_ || progressWindow_ != nullptr) {
+                    return;
+                }
+                Command([this, &link] { commands::OpenLinkedChant(ws_, ui(), link, *report_); });
+            });
     }
     const std::pair<const char*, analysis::ClusterPlot> plots[] = {
         {"DendrogramWindow", analysis::ClusterPlot::Dendrogram},
@@ -960,6 +970,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (busy_ || progressWindow_ != nullptr) {
         event->ignore();
         return;
+    }
+    if (!shutDown_) {
+        bool leave = false;
+        Command([this, &leave] { leave = commands::ConfirmExit(ws_, ui()); });
+        if (!leave) {
+            event->ignore();
+            return;
+        }
     }
     RememberWindow(*this, *split_);
     panel_->Remember();

@@ -63,6 +63,12 @@ QPointF CanvasStrip::ToTwips(const QPointF& position) const {
             canvas_->ToTwips(position.y() * pixelRatio_)};
 }
 
+QPointF CanvasStrip::ToPixels(const QPointF& twips) const {
+    // One pixel of the image is ToTwips(1) twips.
+    const double perPixel = canvas_->ToTwips(1.0);
+    return {twips.x() / perPixel / pixelRatio_, twips.y() / perPixel / pixelRatio_};
+}
+
 void CanvasStrip::paintEvent(QPaintEvent* event) {
     // Only the part uncovered is painted: white, then the tiles of the drawing over it.
     QPainter painter(this);
@@ -81,6 +87,11 @@ void CanvasStrip::mousePressEvent(QMouseEvent* event) {
 void CanvasStrip::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF twips = ToTwips(event->position());
     emit mouseReleased(static_cast<float>(twips.x()), static_cast<float>(twips.y()));
+}
+
+void CanvasStrip::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF twips = ToTwips(event->position());
+    emit mouseMoved(static_cast<float>(twips.x()), static_cast<float>(twips.y()));
 }
 
 }  // namespace tesselo::notation::ui

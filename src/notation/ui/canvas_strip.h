@@ -32,15 +32,20 @@ public:
 
     // A widget position (logical pixels) in twips.
     QPointF ToTwips(const QPointF& position) const;
+    // A position in twips as a widget position (logical pixels).
+    QPointF ToPixels(const QPointF& twips) const;
 
 signals:
     void mousePressed(float xTwips, float yTwips);
     void mouseReleased(float xTwips, float yTwips);
+    // Moves over the drawing, while mouse tracking is on.
+    void mouseMoved(float xTwips, float yTwips);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void FollowImage();

@@ -24,6 +24,32 @@ CanvasWindow::CanvasWindow(const QString& name, float widthTwips, float heightTw
     strip_->setObjectName(name + QStringLiteral("Canvas"));
     scroll_->setWidget(strip_);
     layout->addWidget(scroll_);
+    connect(strip_, &CanvasStrip::mousePressed, this, [this](float, float y) {
+        if (const ReportLink* link = LinkAt(links_, y)) {
+            const ReportLink clicked = *link;  // the handler may draw new links
+            emit linkClicked(clicked);
+        }
+    });
+    // Over a link the pointer is a hand, as over a link of a web page.
+    connect(strip_, &CanvasStrip::mouseMoved, this, [this](float, float y) {
+        if (LinkAt(links_, y) != nullptr) {
+            strip_->setCursor(Qt::PointingHandCursor);
+        } else {
+            strip_->unsetCursor();
+        }
+    });
+}
+
+void CanvasWindow::ScrollTo(float x, float y) {
+    const QPointF pixels = strip_->ToPixels({x, y});
+    scroll_->horizontalScrollBar()->setValue(static_cast<int>(pixels.x()));
+    scroll_->verticalScrollBar()->setValue(static_cast<int>(pixels.y()));
+}
+
+void CanvasWindow::SetLinks(std::vector<ReportLink> links) {
+    links_ = std::move(links);
+    strip_->setMouseTracking(!links_.empty());
+    strip_->unsetCursor();
 }
 
 QSize CanvasWindow::sizeHint() const {

@@ -33,14 +33,22 @@ public:
     void Show() override;
     void Hide() override;
     void InvertBox(float x, float y, float w, float h) override;
+    void ScrollTo(float x, float y) override;
+    // A press inside a link's band emits linkClicked; the pointer over a band is a hand.
+    void SetLinks(std::vector<ReportLink> links) override;
+    const std::vector<ReportLink>& Links() const { return links_; }
 
     QSize sizeHint() const override;
+
+signals:
+    void linkClicked(const tesselo::notation::ReportLink& link);
 
 private:
     QWidget* Frame();
 
     CanvasStrip* strip_;
     QScrollArea* scroll_;
+    std::vector<ReportLink> links_;
 };
 
 // Puts a canvas window into the main window's area as a child with a fixed

@@ -10,6 +10,7 @@
 
 #include "notation/canvas_sizes.h"
 #include "notation/page_flow.h"
+#include "notation/report_frame.h"
 #include "notation/ui/text_report_window.h"
 
 namespace tesselo::notation::ui {
@@ -64,6 +65,38 @@ TEST(ChantWindow, ScrollsOverTheWholeCanvasAsItGrows) {
               window.Canvas().Image().height() / window.Strip().devicePixelRatioF());
     EXPECT_GT(bar->maximum(), before);
     EXPECT_GE(bar->maximum() + window.ScrollArea().viewport()->height(), window.Strip().height());
+}
+
+TEST(TextReportWindow, ARedrawnReportStartsAtTheTopAndItsLinksAnswerClicks) {
+    TextReportWindow window;
+    window.resize(600, 400);
+    window.show();
+    GrowCanvas(window.Canvas(), 60000);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = window.ScrollArea().verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    BeginReport(Destination::OnWindow(window), "Again", {});
+    EXPECT_EQ(bar->value(), 0);
+
+    // A press in a link's band reports that link; one outside reports nothing.
+    window.SetLinks({{.chant = 2, .fullName = "Two", .neumes = {3}, .top = 300, .bottom = 900}});
+    std::vector<ReportLink> clicked;
+    QObject::connect(&window, &CanvasWindow::linkClicked,
+                     [&](const ReportLink& link) { clicked.push_back(link); });
+    QTest::mouseClick(&window.Strip(), Qt::LeftButton, Qt::NoModifier, PixelOf(window, 500, 1000));
+    EXPECT_TRUE(clicked.empty());
+    QTest::mouseClick(&window.Strip(), Qt::LeftButton, Qt::NoModifier, PixelOf(window, 500, 600));
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].fullName, "Two");
+    // The pointer is a hand over the band only.
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 600));
+    EXPECT_EQ(window.Strip().cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 1000));
+    EXPECT_EQ(window.Strip().cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 600));
+    window.SetLinks({});
+    EXPECT_EQ(window.Strip().cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(CanvasWindows, LiveInTheAreaWithAFixedBorderAndFollowTheirCanvas) {
