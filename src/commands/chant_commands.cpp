@@ -1,7 +1,10 @@
 #include "commands/chant_commands.h"
 
+#include <algorithm>
+
 #include "corpus/chant_list.h"
 #include "notation/chant_drawing.h"
+#include "notation/highlighting.h"
 #include "notation/staff_drawing.h"
 #include "notation/staff_pitches.h"
 
@@ -11,11 +14,19 @@ namespace {
 enum class View { Neumes, Staff };
 
 // Draws one chant in the view asked for, a chant without pitch names in the neume
-// view (its name then goes to unpitched), and on the chant window records its neumes.
+// view (its name then goes to unpitched), and on the chant window records its neumes
+// and the chant among those it shows.
 void DrawOne(Workspace& ws, int c, notation::Destination to, notation::ChantPlace place, View view,
              float& y, std::vector<std::string>& unpitched) {
     const corpus::ChantRecord& chant = ws.corpus.Chant(c);
     const bool window = to.Window() != nullptr;
+    if (window) {
+        notation::ChantWindowContent& shown = ws.chantWindow.Shown;
+        if (place.onlyChant || place.firstChant) {
+            shown = {.Chants = {}, .OnStaff = view == View::Staff, .Alone = place.onlyChant};
+        }
+        shown.Chants.push_back(c);
+    }
     if (view == View::Staff && notation::HasPitches(chant)) {
         const notation::StaffLayout layout =
             notation::DrawChantOnStaff(chant, ws.catalogue, to, place, y);
@@ -108,6 +119,48 @@ bool SelectChants(Workspace& ws, const PanelSettings& panel) {
 }
 
 }  // namespace
+
+bool CanRedrawChantWindow(const Workspace& ws) {
+    const std::vector<int>& chants = ws.chantWindow.Shown.Chants;
+    return !chants.empty() && std::all_of(chants.begin(), chants.end(), [&ws](int c) {
+        return c >= 1 && c <= ws.corpus.ChantCount();
+    });
+}
+
+void RedrawChantWindow(Workspace& ws, notation::WindowPort& report) {
+    if (!CanRedrawChantWindow(ws)) {
+        return;
+    }
+    notation::ChantWindowState& window = ws.chantWindow;
+    std::vector<bool> marked;
+    for (const notation::DisplayedNeume& entry : window.DisplayedNeumes) {
+        marked.push_back(entry.Highlighted);
+    }
+    const notation::ChantWindowContent shown = window.Shown;
+    const View view = shown.OnStaff ? View::Staff : View::Neumes;
+    const notation::Destination to = notation::Destination::OnWindow(report);
+    float y = 0;
+    std::vector<std::string> unpitched;  // said when the chants were first drawn
+    const std::size_t count = shown.Chants.size();
+    for (std::size_t k = 1; k <= count; ++k) {
+        const notation::ChantPlace place{
+            .onlyChant = shown.Alone, .firstChant = k == 1, .lastChant = k == count};
+        DrawOne(ws, shown.Chants[k - 1], to, place, view, y, unpitched);
+        y += 600;
+    }
+    // The same neumes, in the same order: their marks and boxes come back.
+    if (window.DisplayedNeumes.size() != marked.size()) {
+        return;
+    }
+    for (std::size_t e = 0; e < marked.size(); ++e) {
+        window.DisplayedNeumes[e].Highlighted = marked[e];
+        if (marked[e]) {
+            notation::InvertNeumeBox(report, window.DisplayedNeumes[e]);
+        }
+    }
+}
+
+void ForgetChantWindowContent(Workspace& ws) { ws.chantWindow.Shown = {}; }
 
 void DisplayChant(Workspace& ws, Ui& ui, const PanelSettings& panel, notation::WindowPort& report) {
     BusyScope busy(ui);

@@ -41,6 +41,16 @@ void PrintChantOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
 void PrintSelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
                                 notation::Canvas& printer);
 
+// The chant window's chants drawn again on its canvas, made afresh at another width
+// (or zoom) by the window: the chants the last display drew, in the same view, with
+// the same neumes marked. Nothing is drawn when the window shows no chants, or none
+// that are still the same chants of the corpus (an opening command that replaced or
+// reordered the chants forgets what the window shows).
+bool CanRedrawChantWindow(const Workspace& ws);
+void RedrawChantWindow(Workspace& ws, notation::WindowPort& report);
+// What the chant window shows no longer stands for chants of the corpus.
+void ForgetChantWindowContent(Workspace& ws);
+
 // For files of one chant each (tesselo-cli render --staff --svg): every selected chant
 // drawn alone, on the canvas that canvasFor gives for its number, as the staff
 // commands draw it with its full name above; then finished is called with the chant

@@ -51,6 +51,7 @@
 #include "parameters/parameter_file.h"
 #include "parameters/ui/parameters_window.h"
 #include "search/ui/match_window.h"
+#include "shell/canvas_zoom_memory.h"
 #include "shell/chant_list_filter.h"
 #include "shell/help_window.h"
 #include "shell/progress_window.h"
@@ -219,6 +220,13 @@ MainWindow::MainWindow(Folders folders, Ui* prompts,
     report_ = new notation::ui::ChantWindow();
     notation::ui::AddCanvasSubWindow(*mdi_, report_);
     report_->AttachHighlighting(ws_.chantWindow);
+    // A resize or zoom draws the chants shown again at the new width, except while a
+    // command runs (the window is drawn again when it ends).
+    report_->hooks.canRedraw = [this] {
+        return !busy_ && !workRunning_ && commands::CanRedrawChantWindow(ws_);
+    };
+    report_->hooks.redraw = [this] { commands::RedrawChantWindow(ws_, *report_); };
+    RememberZoom(*report_, QStringLiteral("report"));
 
     BuildMenus();
     ApplyMenus();
@@ -230,10 +238,11 @@ MainWindow::~MainWindow() { Shutdown(); }
 void MainWindow::PlaceWindow() {
     // The layout in twips is the first layout at 96 dpi; the window then grows to fit
     // the screen, and afterwards opens as the user left it.
-    const int listWidth = TwipsToPixels(2160);
     const QSize initial(TwipsToPixels(9510), TwipsToPixels(6570));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect placed = FirstPlacement(initial, screen ? screen->availableGeometry() : QRect());
+    // The chant list takes a share of a wide window, so that its names and modes show.
+    const int listWidth = std::max(TwipsToPixels(2160), placed.width() / 4);
     resize(placed.size());
     move(placed.topLeft());
     split_->setSizes({listWidth, std::max(1, placed.width() - listWidth)});
@@ -450,6 +459,8 @@ void MainWindow::EndBusy() {
     show();
     raise();
     activateWindow();
+    // The chant window was perhaps resized while the command ran.
+    report_->ReflowSoon();
 }
 
 bool MainWindow::RunWork(const std::string& title, const Ui::Work& work, WorkPlace place) {
@@ -527,6 +538,7 @@ bool MainWindow::Startup() {
 void MainWindow::CreateReportWindows() {
     for (auto& window : reports_) {
         window = new notation::ui::TextReportWindow();
+        RememberZoom(*window, QStringLiteral("report1"));  // first: the window's size follows
         notation::ui::AddCanvasSubWindow(*mdi_, window);
     }
 }
@@ -786,10 +798,18 @@ void MainWindow::Print(F&& print) {
 }
 
 void MainWindow::MnuDisplay_Click() {
-    Command([this] { commands::DisplayChant(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(false);
+        report_->FitCanvas();
+        commands::DisplayChant(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuDisplaySel_Click() {
-    Command([this] { commands::DisplaySelectedChants(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(false);
+        report_->FitCanvas();
+        commands::DisplaySelectedChants(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuPrint_Click() {
     Command([this] {
@@ -805,10 +825,18 @@ void MainWindow::MnuPrintSel_Click() {
 }
 
 void MainWindow::MnuDisplayStaff_Click() {
-    Command([this] { commands::DisplayChantOnStaff(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(true);
+        report_->FitCanvas();
+        commands::DisplayChantOnStaff(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuDisplaySelStaff_Click() {
-    Command([this] { commands::DisplaySelectedChantsOnStaff(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(true);
+        report_->FitCanvas();
+        commands::DisplaySelectedChantsOnStaff(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuPrintStaff_Click() {
     Command([this] {

@@ -1,5 +1,6 @@
 #include "notation/ui/canvas_window.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -7,6 +8,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "notation/ui/canvas_zoom.h"
 
 namespace tesselo::notation::ui {
 
@@ -23,18 +28,86 @@ CanvasWindow::CanvasWindow(const QString& name, float widthTwips, float heightTw
     strip_ = new CanvasStrip(widthTwips, heightTwips);
     strip_->setObjectName(name + QStringLiteral("Canvas"));
     scroll_->setWidget(strip_);
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+    scroll_->viewport()->installEventFilter(this);
+    setFocusProxy(scroll_);
     layout->addWidget(scroll_);
+
+    // The zoom keys act when the window (or the canvas in it) has the focus.
+    const auto addKeys = [this](const QList<QKeySequence>& keys, void (CanvasWindow::*zoom)()) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, zoom);
+        addAction(action);
+    };
+    // (Ctrl+= is the same key as Ctrl+plus without the shift on many keyboards. The same
+    // sequence twice would make the keys ambiguous, and do nothing.)
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+            &CanvasWindow::ZoomIn);
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &CanvasWindow::ZoomOut);
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, &CanvasWindow::ResetZoom);
+}
+
+double CanvasWindow::Zoom() const { return zoom_; }
+
+void CanvasWindow::ApplyViewScale() { strip_->SetZoom(zoom_ * ViewScale()); }
+
+double CanvasWindow::DefaultZoom() const { return ui::DefaultZoom(font(), kTypicalNeumeHeight); }
+
+void CanvasWindow::SetZoom(double zoom) {
+    zoom = std::clamp(zoom, kSmallestZoom, kLargestZoom);
+    if (zoom == zoom_) {
+        return;
+    }
+    zoom_ = zoom;
+    // The same share of the drawing stays at the top of the view.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const double share =
+        strip_->height() > 0 ? static_cast<double>(bar->value()) / strip_->height() : 0;
+    ApplyViewScale();
+    ZoomApplied();
+    bar->setValue(static_cast<int>(std::lround(share * strip_->height())));
+    emit zoomChanged(zoom);
+}
+
+void CanvasWindow::ZoomIn() { SetZoom(SteppedZoom(Zoom(), 1)); }
+void CanvasWindow::ZoomOut() { SetZoom(SteppedZoom(Zoom(), -1)); }
+void CanvasWindow::ResetZoom() { SetZoom(DefaultZoom()); }
+
+bool CanvasWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // One zoom step a notch (120), however finely a touchpad reports it.
+            wheelAngle_ += wheel->angleDelta().y();
+            while (wheelAngle_ >= 120) {
+                wheelAngle_ -= 120;
+                ZoomIn();
+            }
+            while (wheelAngle_ <= -120) {
+                wheelAngle_ += 120;
+                ZoomOut();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize CanvasWindow::sizeHint() const {
-    // As wide as the canvas; as tall as the canvas or two thirds of the screen.
+    // As wide as the canvas, up to nine tenths of the screen; as tall as the canvas or
+    // two thirds of the screen.
     const int bar = scroll_->verticalScrollBar()->sizeHint().width();
     const int frame = 2 * scroll_->frameWidth();
     int tallest = 600;
+    int widest = 1000;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         tallest = std::max(300, screen->availableGeometry().height() * 2 / 3);
+        widest = std::max(400, screen->availableGeometry().width() * 9 / 10);
     }
-    return {strip_->width() + bar + frame, std::min(strip_->height() + frame, tallest)};
+    return {std::min(strip_->width() + bar + frame, widest),
+            std::min(strip_->height() + frame, tallest)};
 }
 
 QWidget* CanvasWindow::Frame() {
