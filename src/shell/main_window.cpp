@@ -884,6 +884,7 @@ void MainWindow::MnuEntSearchPatt_Click() {
     Command([this] {
         {
             search::ui::MatchWindow match(ws_.catalogue, ws_.search, ui(), this);
+            RememberZoom(match, QStringLiteral("match"));
             match.exec();
         }
         commands::FinishEnterSearchPattern(ws_, ui(), picture2_->Canvas());

@@ -1,6 +1,5 @@
 #include "notation/ui/canvas_window.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,7 +7,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 
 #include "notation/ui/canvas_zoom.h"
@@ -29,24 +27,13 @@ CanvasWindow::CanvasWindow(const QString& name, float widthTwips, float heightTw
     strip_->setObjectName(name + QStringLiteral("Canvas"));
     scroll_->setWidget(strip_);
     scroll_->setFocusPolicy(Qt::StrongFocus);
-    scroll_->viewport()->installEventFilter(this);
     setFocusProxy(scroll_);
     layout->addWidget(scroll_);
 
     // The zoom keys act when the window (or the canvas in it) has the focus.
-    const auto addKeys = [this](const QList<QKeySequence>& keys, void (CanvasWindow::*zoom)()) {
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, zoom);
-        addAction(action);
-    };
-    // (Ctrl+= is the same key as Ctrl+plus without the shift on many keyboards. The same
-    // sequence twice would make the keys ambiguous, and do nothing.)
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-            &CanvasWindow::ZoomIn);
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &CanvasWindow::ZoomOut);
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, &CanvasWindow::ResetZoom);
+    new ZoomControls(
+        *this, *scroll_->viewport(), [this](int steps) { SetZoom(SteppedZoom(Zoom(), steps)); },
+        [this] { ResetZoom(); });
 }
 
 double CanvasWindow::Zoom() const { return zoom_; }
@@ -74,26 +61,6 @@ void CanvasWindow::SetZoom(double zoom) {
 void CanvasWindow::ZoomIn() { SetZoom(SteppedZoom(Zoom(), 1)); }
 void CanvasWindow::ZoomOut() { SetZoom(SteppedZoom(Zoom(), -1)); }
 void CanvasWindow::ResetZoom() { SetZoom(DefaultZoom()); }
-
-bool CanvasWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (wheel->modifiers() & Qt::ControlModifier) {
-            // One zoom step a notch (120), however finely a touchpad reports it.
-            wheelAngle_ += wheel->angleDelta().y();
-            while (wheelAngle_ >= 120) {
-                wheelAngle_ -= 120;
-                ZoomIn();
-            }
-            while (wheelAngle_ <= -120) {
-                wheelAngle_ += 120;
-                ZoomOut();
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 QSize CanvasWindow::sizeHint() const {
     // As wide as the canvas, up to nine tenths of the screen; as tall as the canvas or

@@ -66,7 +66,6 @@ protected:
     virtual double ViewScale() const { return 1; }
     // Shows the drawing at the zoom times ViewScale, after ViewScale changed.
     void ApplyViewScale();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* Frame();
@@ -74,7 +73,6 @@ private:
     CanvasStrip* strip_;
     QScrollArea* scroll_;
     double zoom_ = 1;
-    int wheelAngle_ = 0;  // Ctrl+wheel turned since the last zoom step (eighths of a degree)
 };
 
 // Puts a canvas window into the main window's area as a child with a fixed

@@ -1,8 +1,11 @@
 #include "notation/ui/canvas_zoom.h"
 
+#include <QAction>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWheelEvent>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -37,6 +40,44 @@ double DefaultZoom(const QFont& windowFont, float height) {
     const double shown = height * dpi / 1440.0;
     const double zoom = std::round(textLine / shown * 4) / 4;
     return std::clamp(zoom, 1.0, 4.0);
+}
+
+ZoomControls::ZoomControls(QWidget& window, QWidget& wheelArea, std::function<void(int)> step,
+                           std::function<void()> reset)
+    : QObject(&window), wheelArea_(wheelArea), step_(std::move(step)) {
+    const auto addKeys = [&window](const QList<QKeySequence>& keys, std::function<void()> act) {
+        auto* action = new QAction(&window);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(action, &QAction::triggered, &window, std::move(act));
+        window.addAction(action);
+    };
+    // (Ctrl+= is the same key as Ctrl+plus without the shift on many keyboards. The same
+    // sequence twice would make the keys ambiguous, and do nothing.)
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+            [this] { step_(1); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { step_(-1); });
+    addKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, std::move(reset));
+    wheelArea.installEventFilter(this);
+}
+
+bool ZoomControls::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &wheelArea_ && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            angle_ += wheel->angleDelta().y();
+            while (angle_ >= 120) {
+                angle_ -= 120;
+                step_(1);
+            }
+            while (angle_ <= -120) {
+                angle_ += 120;
+                step_(-1);
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace tesselo::notation::ui

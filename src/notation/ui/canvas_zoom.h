@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QObject>
+#include <functional>
 
 namespace tesselo::notation::ui {
 
@@ -22,5 +24,23 @@ double SteppedZoom(double zoom, int steps);
 // line of text in the font (the font of the window's own texts), to the nearest
 // quarter, from 1 to 4.
 double DefaultZoom(const QFont& windowFont, float height);
+
+// The zoom controls of a window: Ctrl+plus (or Ctrl+=) and Ctrl+minus call step with
+// +1 and -1, Ctrl+0 calls reset, while the focus is in the window; Ctrl+wheel over the
+// drawing's area calls step once a notch (however finely a touchpad reports it). It
+// lives as long as the window.
+class ZoomControls : public QObject {
+public:
+    ZoomControls(QWidget& window, QWidget& wheelArea, std::function<void(int)> step,
+                 std::function<void()> reset);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& wheelArea_;
+    std::function<void(int)> step_;
+    int angle_ = 0;  // Ctrl+wheel turned since the last step (eighths of a degree)
+};
 
 }  // namespace tesselo::notation::ui
