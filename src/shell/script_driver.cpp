@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTextStream>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -43,6 +44,7 @@ public:
 private:
     void Fail(const QString& why) {
         std::fprintf(stderr, "script line %d: %s\n", line_, qPrintable(why));
+        failed_ = true;
         QApplication::exit(3);
     }
 
@@ -74,8 +76,13 @@ private:
         if (closeBoxes) {
             CloseMessageBoxes();
         }
+        if (failed_) {
+            return;
+        }
         if (done()) {
-            Next();
+            if (!failed_) {
+                Next();
+            }
             return;
         }
         QTimer::singleShot(kPoll, this, [this, done, closeBoxes] { WaitUntil(done, closeBoxes); });
@@ -190,11 +197,18 @@ private:
         } else if (verb == "wait-idle") {
             return WaitUntil([this] { return !window_.IsBusy() && !window_.WorkRunning(); }, true);
         } else if (verb == "wait-progress") {
+            // Gives up when the text does not show within a few minutes.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
             return WaitUntil(
-                [this] {
+                [this, rest, deadline] {
+                    if (std::chrono::steady_clock::now() > deadline) {
+                        Fail("no progress window says " + rest);
+                        return true;
+                    }
                     ProgressWindow* progress = window_.progressWindow();
                     return progress != nullptr && progress->Dialog() != nullptr &&
-                           progress->Dialog()->isVisible();
+                           progress->Dialog()->isVisible() &&
+                           progress->Dialog()->labelText().contains(rest, Qt::CaseInsensitive);
                 },
                 false);
         } else if (verb == "cancel") {
@@ -220,6 +234,7 @@ private:
     MainWindow& window_;
     QStringList lines_;
     int line_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ class MainWindow;
 //   wait MS             waits
 //   wait-idle           waits until no command runs; message boxes that come up
 //                       meanwhile are closed with OK, their text written on stderr
-//   wait-progress       waits until a progress window shows
+//   wait-progress TEXT  waits until a progress window shows and says TEXT (any case)
 //   cancel              presses Cancel of the progress window
 //   shot FILE [NAME]    writes a PNG of the whole screen, or of the child window NAME
 //   quit                ends the program
