@@ -401,6 +401,12 @@ void MainWindow::Command(F&& f) {
     QDir::setCurrent(QString::fromStdString(ws_.folders.ProgramFolder));
     ApplyMenus();
     UpdateStatus();
+    // The chant window shows the chants it holds at the zoom of their view, as wide as
+    // it is, whichever command drew them.
+    if (!ws_.chantWindow.Shown.Chants.empty()) {
+        report_->SetStaffView(ws_.chantWindow.Shown.OnStaff);
+    }
+    report_->Reflow();
 }
 
 void MainWindow::BuildStatusBar() {

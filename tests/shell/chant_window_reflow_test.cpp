@@ -57,6 +57,16 @@ TEST_F(ShellTest, TheChantWindowDrawsItsChantAgainAtTheWidthItIsGiven) {
     EXPECT_EQ(report.Canvas().Width(), report.FittingWidth());
     EXPECT_EQ(FirstLine(ws), narrow);
 
+    // The staff view is drawn at half the window's zoom, the neume view at the zoom.
+    w.Action("MnuDisplayStaff")->trigger();
+    EXPECT_TRUE(report.StaffView());
+    EXPECT_DOUBLE_EQ(report.Strip().Zoom(),
+                     report.Zoom() * notation::ui::ChantWindow::kStaffViewScale);
+    EXPECT_EQ(report.Canvas().Width(), report.FittingWidth());
+    w.Action("MnuDisplay")->trigger();
+    EXPECT_DOUBLE_EQ(report.Strip().Zoom(), report.Zoom());
+    EXPECT_EQ(report.Canvas().Width(), report.FittingWidth());
+
     // Chants replaced by an opening: the drawing stays as it is.
     ui.ExpectQuestion(corpus::kRetainQuestion, Answer::No);
     ui.ExpectOpenFile(corpus::kChantFileFilter,
