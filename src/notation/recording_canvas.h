@@ -16,6 +16,7 @@ struct RecordedItem {
         Box,
         Line,
         Fill,
+        Picture,
         Invert,
         Cls,
         Caption,
@@ -26,12 +27,12 @@ struct RecordedItem {
         EndDoc
     };
     Kind kind = Kind::Text;
-    float x = 0;  // Text, Box, Invert: position
+    float x = 0;  // Text, Box, Picture, Invert: position
     float y = 0;
-    float w = 0;  // Box, Invert: size; Height: the new height
+    float w = 0;  // Box, Picture, Invert: size; Height: the new height
     float h = 0;
     std::vector<CanvasPoint> points;  // Line: its two ends (w the thickness); Fill: the corners
-    std::string text;                 // Text: the text; Caption: the caption
+    std::string text;                 // Text: the text; Caption: the caption; Picture: its bytes
     CanvasFont font;                  // Text: the font it was written in
     bool transparent = true;
     int page = 1;  // printer: the page of the job it went to (1 on a window)
@@ -68,6 +69,7 @@ public:
     void DrawBox(float x, float y, float w, float h) override;
     void DrawLine(float x1, float y1, float x2, float y2, float thickness) override;
     void FillPolygon(const std::vector<CanvasPoint>& points) override;
+    void DrawPicture(float x, float y, float w, float h, const std::string& encoded) override;
 
     Canvas& Drawing() override { return *this; }
     void SetCaption(const std::string& caption) override;

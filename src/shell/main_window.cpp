@@ -29,11 +29,13 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "analysis/ui/plot_window.h"
 #include "commands/analysis_commands.h"
 #include "commands/chant_commands.h"
 #include "commands/export_commands.h"
 #include "commands/file_commands.h"
 #include "commands/parameter_commands.h"
+#include "commands/plot_commands.h"
 #include "commands/search_commands.h"
 #include "common/log.h"
 #include "corpus/catalogue_file.h"
@@ -307,6 +309,9 @@ void MainWindow::BuildMenus() {
     AddItem(analysis, "MnuRequest", "R&equest", true, &MainWindow::MnuRequest_Click);
     AddItem(analysis, "MnuPrintAnalysis", "&PrintAnalysis", false,
             &MainWindow::MnuPrintAnalysis_Click);
+    analysis->addSeparator();
+    AddItem(analysis, "MnuDendrogram", "&Dendrogram", false, &MainWindow::MnuDendrogram_Click);
+    AddItem(analysis, "MnuHeatMap", "&Heat map", false, &MainWindow::MnuHeatMap_Click);
 
     QMenu* find = topMenu("MnuFind", "&Find ");
     AddItem(find, "MnuReadPattern", "&Read search pattern", false,
@@ -361,6 +366,14 @@ void MainWindow::ApplyMenus() {
     Action("MnuParameters")->setEnabled(m.Parameters && free);
     Action("MnuHelp")->setEnabled(m.Help && free);
     Action("MnuPrintAnalysis")->setEnabled(m.PrintAnalysis);
+    Action("MnuDendrogram")->setEnabled(m.Plots);
+    Action("MnuHeatMap")->setEnabled(m.Plots);
+    // A plot prints on the printer that a busy command may be using.
+    for (analysis::ui::PlotWindow* plot : plots_) {
+        if (plot != nullptr) {
+            plot->SetPrintEnabled(free);
+        }
+    }
     Action("MnuReadPattern")->setEnabled(m.ReadPattern);
     Action("MnuPrintMatches")->setEnabled(m.PrintMatches);
 }
@@ -546,6 +559,17 @@ void MainWindow::CreateReportWindows() {
         window = new notation::ui::TextReportWindow();
         RememberZoom(*window, QStringLiteral("report1"));  // first: the window's size follows
         notation::ui::AddCanvasSubWindow(*mdi_, window);
+    }
+    const std::pair<const char*, analysis::ClusterPlot> plots[] = {
+        {"DendrogramWindow", analysis::ClusterPlot::Dendrogram},
+        {"HeatMapWindow", analysis::ClusterPlot::HeatMap}};
+    for (std::size_t i = 0; i < plots_.size(); ++i) {
+        auto* window = new analysis::ui::PlotWindow(
+            plots[i].first, QString::fromStdString(commands::PlotCaption(plots[i].second)));
+        analysis::ui::AddPlotSubWindow(*mdi_, window);
+        connect(window, &analysis::ui::PlotWindow::printRequested, this,
+                [this, window] { Command([this, window] { PrintPlot(*window); }); });
+        plots_[i] = window;
     }
 }
 
@@ -875,11 +899,52 @@ void MainWindow::MnuRequest_Click() {
             ws_, ui(), *server_, Settings(), {*reports_[0], *reports_[1], *reports_[2]}, run);
         ShowResult(outcome.cancelled ? std::string("the analysis was cancelled")
                                      : AnalysisStatus(ws_.analysis));
+        if (!outcome.cancelled) {
+            RedrawPlots();
+        }
     });
 }
+
+void MainWindow::RedrawPlots() {
+    const analysis::ClusterPlot kinds[] = {analysis::ClusterPlot::Dendrogram,
+                                           analysis::ClusterPlot::HeatMap};
+    for (std::size_t i = 0; i < plots_.size(); ++i) {
+        QWidget* frame = plots_[i]->parentWidget();
+        if (frame == nullptr || !frame->isVisible()) {
+            continue;
+        }
+        if (analysis::HasClusterPlots(ws_.analysis)) {
+            commands::ShowClusterPlot(ws_, ui(), *server_, kinds[i], *plots_[i]);
+        } else {
+            frame->hide();
+        }
+    }
+}
+
 void MainWindow::MnuPrintAnalysis_Click() {
     Command([this] {
         Print([this](const auto& job) { commands::PrintAnalysis(ws_, ui(), Settings(), job); });
+    });
+}
+
+void MainWindow::MnuDendrogram_Click() {
+    Command([this] {
+        commands::ShowClusterPlot(ws_, ui(), *server_, analysis::ClusterPlot::Dendrogram,
+                                  *plots_[0]);
+    });
+}
+void MainWindow::MnuHeatMap_Click() {
+    Command([this] {
+        commands::ShowClusterPlot(ws_, ui(), *server_, analysis::ClusterPlot::HeatMap, *plots_[1]);
+    });
+}
+void MainWindow::PrintPlot(const analysis::ui::PlotWindow& window) {
+    if (window.PictureBytes().empty()) {
+        return;
+    }
+    Print([&](const auto& job) {
+        commands::PrintPicture(window.PictureBytes(), window.Picture().width(),
+                               window.Picture().height(), job());
     });
 }
 

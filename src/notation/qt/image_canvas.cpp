@@ -1,5 +1,6 @@
 #include "notation/qt/image_canvas.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -239,6 +240,24 @@ float ImageCanvas::MeasureLineHeight(const CanvasFont& font) const {
 }
 float ImageCanvas::MeasureAverageCharWidth(const CanvasFont& font) const {
     return fonts_.AverageCharWidth(font);
+}
+
+void ImageCanvas::DrawPicture(float x, float y, float w, float h, const std::string& encoded) {
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(encoded.data()),
+                                            static_cast<int>(encoded.size()));
+    if (picture.isNull()) {
+        DrawBox(x, y, w, h);
+        return;
+    }
+    if (!Keeps(y)) {
+        return;
+    }
+    const double s = PixelsPerTwip();
+    PaintOnTiles(y * s - 1, (y + h) * s + 1, [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(x * s, y * s, w * s, h * s), picture);
+    });
+    Changed();
 }
 
 void ImageCanvas::DrawBox(float x, float y, float w, float h) {
