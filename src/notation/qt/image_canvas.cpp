@@ -165,6 +165,11 @@ void ImageCanvas::Draw(const Step& step, QImage& tile, std::size_t index) const 
             painter.drawPolygon(polygon);
             break;
         }
+        case Step::Kind::Picture:
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(step.x * s, step.y * s, step.w * s, step.h * s),
+                              step.picture);
+            break;
         case Step::Kind::Invert:
             break;
     }
@@ -252,12 +257,16 @@ void ImageCanvas::DrawPicture(float x, float y, float w, float h, const std::str
     if (!Keeps(y)) {
         return;
     }
-    const double s = PixelsPerTwip();
-    PaintOnTiles(y * s - 1, (y + h) * s + 1, [&](QPainter& painter) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(x * s, y * s, w * s, h * s), picture);
-    });
-    Changed();
+    Step step;
+    step.kind = Step::Kind::Picture;
+    step.x = x;
+    step.y = y;
+    step.w = w;
+    step.h = h;
+    step.top = y - 150;
+    step.bottom = y + h + 150;
+    step.picture = picture;
+    Add(std::move(step));
 }
 
 void ImageCanvas::DrawBox(float x, float y, float w, float h) {

@@ -97,7 +97,7 @@ protected:
 private:
     // One drawing step, in twips, with the rows (twips) its pixels may touch.
     struct Step {
-        enum class Kind { Text, Box, Line, Polygon, Invert, CutNotice };
+        enum class Kind { Text, Box, Line, Polygon, Picture, Invert, CutNotice };
         Kind kind = Kind::Text;
         float x = 0, y = 0, w = 0, h = 0;  // Line: from (x, y) to (w, h)
         float thickness = 0;
@@ -106,6 +106,7 @@ private:
         bool transparent = true;
         std::string text;
         std::vector<CanvasPoint> points;
+        QImage picture;  // decoded once; shared by the copies Qt makes
     };
 
     int Pixels(float twips) const;
