@@ -146,7 +146,7 @@ void RedrawChantWindow(Workspace& ws, notation::WindowPort& report) {
         const notation::ChantPlace place{
             .onlyChant = shown.Alone, .firstChant = k == 1, .lastChant = k == count};
         DrawOne(ws, shown.Chants[k - 1], to, place, view, y, unpitched);
-        y += 600;
+        y += notation::kChantStep;
     }
     // The same neumes, in the same order: their marks and boxes come back.
     if (window.DisplayedNeumes.size() != marked.size()) {

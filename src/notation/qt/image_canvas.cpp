@@ -167,8 +167,7 @@ void ImageCanvas::Draw(const Step& step, QImage& tile, std::size_t index) const 
         }
         case Step::Kind::Picture:
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(step.x * s, step.y * s, step.w * s, step.h * s),
-                              step.picture);
+            painter.drawImage(QRectF(step.x * s, step.y * s, step.w * s, step.h * s), step.picture);
             break;
         case Step::Kind::Invert:
             break;

@@ -30,8 +30,8 @@ public:
     // given chant-window state (which must outlive the window).
     void AttachHighlighting(ChantWindowState& state);
 
-    // Draws what the window shows again, on its canvas made afresh; false (and nothing
-    // drawn) when there is nothing it can draw again: the drawing then stays as it is.
+    // canRedraw: whether the chants shown can be drawn again now (when not, the drawing
+    // stays as it is); redraw: draws them on the canvas made afresh at its new width.
     struct Hooks {
         std::function<bool()> canRedraw;
         std::function<void()> redraw;
