@@ -1,7 +1,10 @@
 #include "commands/chant_commands.h"
 
+#include <algorithm>
+
 #include "corpus/chant_list.h"
 #include "notation/chant_drawing.h"
+#include "notation/highlighting.h"
 #include "notation/staff_drawing.h"
 #include "notation/staff_pitches.h"
 
@@ -11,10 +14,24 @@ namespace {
 using View = notation::ChantView;
 
 // Draws one chant in the view asked for, a chant without pitch names in the neume
-// view (its name then goes to unpitched), and on the chant window records its neumes.
-void DrawOne(Workspace& ws, const corpus::ChantRecord& chant, notation::Destination to,
+// view (its name then goes to unpitched), and on the chant window records its neumes
+// and, when it is chant c of the corpus, the chant among those it shows (c is 0 for a
+// chant that is not, such as one kept by the last search: the window then forgets what
+// it shows, and keeps its drawing when resized).
+void DrawOne(Workspace& ws, const corpus::ChantRecord& chant, int c, notation::Destination to,
              notation::ChantPlace place, View view, float& y, std::vector<std::string>& unpitched) {
     const bool window = to.Window() != nullptr;
+    if (window) {
+        notation::ChantWindowContent& shown = ws.chantWindow.Shown;
+        if (place.onlyChant || place.firstChant) {
+            shown = {.Chants = {}, .OnStaff = view == View::Staff, .Alone = place.onlyChant};
+        }
+        if (c > 0) {
+            shown.Chants.push_back(c);
+        } else {
+            shown = {};
+        }
+    }
     if (view == View::Staff && notation::HasPitches(chant)) {
         const notation::StaffLayout layout =
             notation::DrawChantOnStaff(chant, ws.catalogue, to, place, y);
@@ -67,7 +84,8 @@ void DrawSelected(Workspace& ws, Ui& ui, notation::Destination to, View view,
         ws.corpus.CurrentChant = chants[k - 1];
         const notation::ChantPlace place{
             .onlyChant = window && count == 1, .firstChant = k == 1, .lastChant = k == count};
-        DrawOne(ws, ws.corpus.Chant(ws.corpus.CurrentChant), to, place, view, y, unpitched);
+        DrawOne(ws, ws.corpus.Chant(ws.corpus.CurrentChant), ws.corpus.CurrentChant, to, place,
+                view, y, unpitched);
         y += 600;
     }
     ReportUnpitched(ui, unpitched);
@@ -90,7 +108,8 @@ void DrawCurrent(Workspace& ws, Ui& ui, notation::Destination to, View view) {
     float y = 0;
     const notation::ChantPlace place{.onlyChant = true, .firstChant = true, .lastChant = true};
     std::vector<std::string> unpitched;
-    DrawOne(ws, corpus.Chant(corpus.CurrentChant), to, place, view, y, unpitched);
+    DrawOne(ws, corpus.Chant(corpus.CurrentChant), corpus.CurrentChant, to, place, view, y,
+            unpitched);
     ReportUnpitched(ui, unpitched);
 }
 
@@ -108,6 +127,49 @@ bool SelectChants(Workspace& ws, const PanelSettings& panel) {
 }
 
 }  // namespace
+
+bool CanRedrawChantWindow(const Workspace& ws) {
+    const std::vector<int>& chants = ws.chantWindow.Shown.Chants;
+    return !chants.empty() && std::all_of(chants.begin(), chants.end(), [&ws](int c) {
+        return c >= 1 && c <= ws.corpus.ChantCount();
+    });
+}
+
+void RedrawChantWindow(Workspace& ws, notation::WindowPort& report) {
+    if (!CanRedrawChantWindow(ws)) {
+        return;
+    }
+    notation::ChantWindowState& window = ws.chantWindow;
+    std::vector<bool> marked;
+    for (const notation::DisplayedNeume& entry : window.DisplayedNeumes) {
+        marked.push_back(entry.Highlighted);
+    }
+    const notation::ChantWindowContent shown = window.Shown;
+    const View view = shown.OnStaff ? View::Staff : View::Neumes;
+    const notation::Destination to = notation::Destination::OnWindow(report);
+    float y = 0;
+    std::vector<std::string> unpitched;  // said when the chants were first drawn
+    const std::size_t count = shown.Chants.size();
+    for (std::size_t k = 1; k <= count; ++k) {
+        const notation::ChantPlace place{
+            .onlyChant = shown.Alone, .firstChant = k == 1, .lastChant = k == count};
+        DrawOne(ws, ws.corpus.Chant(shown.Chants[k - 1]), shown.Chants[k - 1], to, place, view, y,
+                unpitched);
+        y += notation::kChantStep;
+    }
+    // The same neumes, in the same order: their marks and boxes come back.
+    if (window.DisplayedNeumes.size() != marked.size()) {
+        return;
+    }
+    for (std::size_t e = 0; e < marked.size(); ++e) {
+        window.DisplayedNeumes[e].Highlighted = marked[e];
+        if (marked[e]) {
+            notation::InvertNeumeBox(report, window.DisplayedNeumes[e]);
+        }
+    }
+}
+
+void ForgetChantWindowContent(Workspace& ws) { ws.chantWindow.Shown = {}; }
 
 void DisplayChant(Workspace& ws, Ui& ui, const PanelSettings& panel, notation::WindowPort& report) {
     BusyScope busy(ui);
@@ -183,13 +245,13 @@ void PrintSelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& pane
     DrawSelected(ws, ui, notation::Destination::OnPrinter(printer), View::Staff);
 }
 
-void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant,
+void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant, int corpusChant,
                        notation::WindowPort& report) {
     float y = 0;
     const notation::ChantPlace place{.onlyChant = true, .firstChant = true, .lastChant = true};
     std::vector<std::string> unpitched;
-    DrawOne(ws, chant, notation::Destination::OnWindow(report), place, ws.chantWindow.LastView, y,
-            unpitched);
+    DrawOne(ws, chant, corpusChant, notation::Destination::OnWindow(report), place,
+            ws.chantWindow.LastView, y, unpitched);
     ReportUnpitched(ui, unpitched);
     ws.menus.ReadPattern = true;
     ui.MenusChanged();
@@ -209,7 +271,7 @@ void DrawSelectedChantsOnStaffApart(Workspace& ws, Ui& ui, const PanelSettings& 
         // Not the only chant of a window: the drawing carries its own title.
         const notation::ChantPlace place{.onlyChant = false, .firstChant = true, .lastChant = true};
         float y = 0;
-        DrawOne(ws, ws.corpus.Chant(c), notation::Destination::OnPrinter(canvas), place,
+        DrawOne(ws, ws.corpus.Chant(c), c, notation::Destination::OnPrinter(canvas), place,
                 View::Staff, y, unpitched);
         finished(c, y);
     }

@@ -46,8 +46,19 @@ void PrintSelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& pane
 // command used there (the neume view for a chant without pitch names, said as the staff
 // commands say it); its neumes become the window's table and Read search pattern is
 // enabled. The windows are not cascaded: the chant window comes to the front.
-void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant,
+// corpusChant is the chant's number in the corpus, or 0 for a chant that is not one of
+// its chants (one kept by the last search).
+void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant, int corpusChant,
                        notation::WindowPort& report);
+// The chant window's chants drawn again on its canvas, made afresh at another width
+// (or zoom) by the window: the chants the last display drew, in the same view, with
+// the same neumes marked. Nothing is drawn when the window shows no chants, or none
+// that are still the same chants of the corpus (an opening command that replaced or
+// reordered the chants forgets what the window shows).
+bool CanRedrawChantWindow(const Workspace& ws);
+void RedrawChantWindow(Workspace& ws, notation::WindowPort& report);
+// What the chant window shows no longer stands for chants of the corpus.
+void ForgetChantWindowContent(Workspace& ws);
 
 // For files of one chant each (tesselo-cli render --staff --svg): every selected chant
 // drawn alone, on the canvas that canvasFor gives for its number, as the staff

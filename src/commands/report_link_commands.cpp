@@ -46,7 +46,10 @@ void OpenLinkedChant(Workspace& ws, Ui& ui, const notation::ReportLink& link,
         ui.Message(text);
         return;
     }
-    DisplayGivenChant(ws, ui, *chant, report);
+    // A chant of the corpus is drawn as one, so that the window draws it again when resized.
+    const int corpusChant =
+        link.source == notation::ReportLink::Source::SearchedChant ? 0 : link.chant;
+    DisplayGivenChant(ws, ui, *chant, corpusChant, report);
     if (const notation::DisplayedNeume* first =
             notation::MarkEntries(ws.chantWindow, report, link.neumes)) {
         const float top = first->Box.w > 0 ? first->Box.y : first->Y;

@@ -54,6 +54,7 @@
 #include "parameters/parameter_file.h"
 #include "parameters/ui/parameters_window.h"
 #include "search/ui/match_window.h"
+#include "shell/canvas_zoom_memory.h"
 #include "shell/chant_list_filter.h"
 #include "shell/help_window.h"
 #include "shell/progress_window.h"
@@ -222,6 +223,13 @@ MainWindow::MainWindow(Folders folders, Ui* prompts,
     report_ = new notation::ui::ChantWindow();
     notation::ui::AddCanvasSubWindow(*mdi_, report_);
     report_->AttachHighlighting(ws_.chantWindow);
+    // A resize or zoom draws the chants shown again at the new width, except while a
+    // command runs (the window is drawn again when it ends).
+    report_->hooks.canRedraw = [this] {
+        return !busy_ && !workRunning_ && commands::CanRedrawChantWindow(ws_);
+    };
+    report_->hooks.redraw = [this] { commands::RedrawChantWindow(ws_, *report_); };
+    RememberZoom(*report_, QStringLiteral("report"));
 
     BuildMenus();
     ApplyMenus();
@@ -233,10 +241,11 @@ MainWindow::~MainWindow() { Shutdown(); }
 void MainWindow::PlaceWindow() {
     // The layout in twips is the first layout at 96 dpi; the window then grows to fit
     // the screen, and afterwards opens as the user left it.
-    const int listWidth = TwipsToPixels(2160);
     const QSize initial(TwipsToPixels(9510), TwipsToPixels(6570));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect placed = FirstPlacement(initial, screen ? screen->availableGeometry() : QRect());
+    // The chant list takes a share of a wide window, so that its names and modes show.
+    const int listWidth = std::max(TwipsToPixels(2160), placed.width() / 4);
     resize(placed.size());
     move(placed.topLeft());
     split_->setSizes({listWidth, std::max(1, placed.width() - listWidth)});
@@ -406,6 +415,12 @@ void MainWindow::Command(F&& f) {
     QDir::setCurrent(QString::fromStdString(ws_.folders.ProgramFolder));
     ApplyMenus();
     UpdateStatus();
+    // The chant window shows the chants it holds at the zoom of their view, as wide as
+    // it is, whichever command drew them.
+    if (!ws_.chantWindow.Shown.Chants.empty()) {
+        report_->SetStaffView(ws_.chantWindow.Shown.OnStaff);
+    }
+    report_->Reflow();
 }
 
 void MainWindow::BuildStatusBar() {
@@ -464,6 +479,8 @@ void MainWindow::EndBusy() {
     show();
     raise();
     activateWindow();
+    // The chant window was perhaps resized while the command ran.
+    report_->ReflowSoon();
 }
 
 bool MainWindow::RunWork(const std::string& title, const Ui::Work& work, WorkPlace place) {
@@ -541,6 +558,7 @@ bool MainWindow::Startup() {
 void MainWindow::CreateReportWindows() {
     for (auto& window : reports_) {
         window = new notation::ui::TextReportWindow();
+        RememberZoom(*window, QStringLiteral("report1"));  // first: the window's size follows
         notation::ui::AddCanvasSubWindow(*mdi_, window);
         // A click on a match or a cluster member opens its chant.
         connect(
@@ -820,10 +838,18 @@ void MainWindow::Print(F&& print) {
 }
 
 void MainWindow::MnuDisplay_Click() {
-    Command([this] { commands::DisplayChant(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(false);
+        report_->FitCanvas();
+        commands::DisplayChant(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuDisplaySel_Click() {
-    Command([this] { commands::DisplaySelectedChants(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(false);
+        report_->FitCanvas();
+        commands::DisplaySelectedChants(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuPrint_Click() {
     Command([this] {
@@ -839,10 +865,18 @@ void MainWindow::MnuPrintSel_Click() {
 }
 
 void MainWindow::MnuDisplayStaff_Click() {
-    Command([this] { commands::DisplayChantOnStaff(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(true);
+        report_->FitCanvas();
+        commands::DisplayChantOnStaff(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuDisplaySelStaff_Click() {
-    Command([this] { commands::DisplaySelectedChantsOnStaff(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(true);
+        report_->FitCanvas();
+        commands::DisplaySelectedChantsOnStaff(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuPrintStaff_Click() {
     Command([this] {
@@ -931,6 +965,7 @@ void MainWindow::MnuEntSearchPatt_Click() {
     Command([this] {
         {
             search::ui::MatchWindow match(ws_.catalogue, ws_.search, ui(), this);
+            RememberZoom(match, QStringLiteral("match"));
             match.exec();
         }
         commands::FinishEnterSearchPattern(ws_, ui(), picture2_->Canvas());

@@ -58,15 +58,24 @@ void CanvasStrip::Hide() { hide(); }
 
 void CanvasStrip::InvertBox(float x, float y, float w, float h) { canvas_->InvertBox(x, y, w, h); }
 
+void CanvasStrip::SetZoom(double zoom) {
+    if (zoom <= 0 || zoom == zoom_) {
+        return;
+    }
+    zoom_ = zoom;
+    canvas_->SetDpi(LogicalDpi() * pixelRatio_ * zoom_);
+    FollowImage();
+}
+
+double CanvasStrip::PixelsPerTwip() const { return canvas_->PixelsPerTwip() / pixelRatio_; }
+
+QPointF CanvasStrip::ToPixels(float xTwips, float yTwips) const {
+    return {xTwips * PixelsPerTwip(), yTwips * PixelsPerTwip()};
+}
+
 QPointF CanvasStrip::ToTwips(const QPointF& position) const {
     return {canvas_->ToTwips(position.x() * pixelRatio_),
             canvas_->ToTwips(position.y() * pixelRatio_)};
-}
-
-QPointF CanvasStrip::ToPixels(const QPointF& twips) const {
-    // One pixel of the image is ToTwips(1) twips.
-    const double perPixel = canvas_->ToTwips(1.0);
-    return {twips.x() / perPixel / pixelRatio_, twips.y() / perPixel / pixelRatio_};
 }
 
 void CanvasStrip::paintEvent(QPaintEvent* event) {

@@ -115,9 +115,16 @@ TEST(CanvasWindows, LiveInTheAreaWithAFixedBorderAndFollowTheirCanvas) {
         EXPECT_NE(frame->minimumSize(), frame->maximumSize()) << "a resizable border";
         EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_TRUE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
-        EXPECT_GE(frame->width(), static_cast<CanvasWindow*>(frame->widget())->Strip().width())
-            << "the canvas's whole width is in view";
     }
+    EXPECT_GE(reportFrame->width(), report1->Strip().width())
+        << "the report's whole width is in view";
+
+    // The chant window's drawing is made as wide as its view when it shows.
+    chantFrame->show();
+    EXPECT_TRUE(report->FitCanvas());
+    EXPECT_LE(report->Strip().width(), report->ScrollArea().viewport()->width());
+    EXPECT_GE(report->Strip().width(), report->ScrollArea().viewport()->width() - 1);
+    chantFrame->hide();
 
     report1->SetCaption("Search for pattern matches");
     report1->Show();
