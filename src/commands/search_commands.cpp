@@ -68,6 +68,7 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     ws.search.ChantMatches = std::move(next.ChantMatches);
     ws.search.MatchScores = std::move(next.MatchScores);
     ws.search.SearchedChants = std::move(next.SearchedChants);
+    ws.search.PatternBase = next.PatternBase;
     if (!found) {
         ui.Message(kNoMatchesFound);
         ws.menus.PrintMatches = false;

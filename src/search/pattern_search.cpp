@@ -95,8 +95,8 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
         pattern.push_back(neume.TypeIndex);
     }
     const alignment::Scoring scoring(p.SimilarityMatrix, p.InsertionCosts, p.n);
-    const ChantSearch search{scoring, SearchCutoff(findCutoff, PatternBase(pattern, scoring)),
-                             matchPhrases};
+    const float base = PatternBase(pattern, scoring);
+    const ChantSearch search{scoring, SearchCutoff(findCutoff, base), matchPhrases};
 
     alignment::AlignmentEngine engine;
     bool anyFound = false;
@@ -120,6 +120,7 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
     state.ChantMatches = std::move(next.ChantMatches);
     state.MatchScores = std::move(next.MatchScores);
     state.SearchedChants = std::move(next.SearchedChants);
+    state.PatternBase = base;
     return anyFound;
 }
 
