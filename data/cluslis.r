@@ -46,7 +46,8 @@
 # Speed and memory
 #   The dissimilarities are built row by row of xx's upper triangle into one "dist"
 #   vector of n(n-1)/2 values, with no n x n temporary (by Tesselo's own routine on
-#   every core when it is there); fastcluster copies it once. Inside Tesselo, items
+#   every core when it is there); fastcluster copies it once. The representatives are
+#   chosen by Tesselo's own routine too, with no matrix per group. Inside Tesselo, items
 #   whose scores are the same as an earlier item's (the same stretch of neumes found in
 #   several chants) are clustered as one item of their number and joined to it at
 #   height 0, which gives the same groups (ties aside) in far less time.
@@ -104,7 +105,10 @@ cluslis <- function(xx, phr, shortname, lim, returnall = TRUE, engine = NULL) {
                 fastcluster::hclust(diss, method = "average")
             }
         }
+        # The dissimilarities (n^2 / 2 values) are given back now, not at R's next
+        # collection, which may come only once the program has taken more memory.
         rm(diss)
+        invisible(gc())
         tree$labels <- labels
 
         # Raw groups of the cut; merges exactly at the cut level join.
@@ -134,11 +138,7 @@ cluslis <- function(xx, phr, shortname, lim, returnall = TRUE, engine = NULL) {
                                 height = leafHeight[members])
             dimnames(result$arr) <- dimnames(none)
 
-            byGroup <- split(members, grouping[members])
-            reps <- vapply(byGroup, function(m) {
-                inner <- .cluslis_block(xx, root, m)
-                m[which.max(rowSums(inner) - diag(inner))]
-            }, integer(1L))
+            reps <- .cluslis_representatives(xx, root, members, grouping[members])
             result$arr2 <- cbind(group = as.numeric(seq_along(reps)),
                                  member = as.numeric(reps),
                                  height = leafHeight[reps])
@@ -250,6 +250,28 @@ cluslis <- function(xx, phr, shortname, lim, returnall = TRUE, engine = NULL) {
                  method = small$method, call = small$call, dist.method = small$dist.method)
     class(tree) <- "hclust"
     tree
+}
+
+# For each group (the runs of equal numbers in the ascending `group`, whose members are
+# the matching entries of `members`), the member with the highest mean similarity to
+# the other members (the first when several tie); by Tesselo's own routine where it is
+# there, which gives the same members; native = FALSE (or plain R) takes R's own code.
+.cluslis_representatives <- function(xx, root, members, group, native = TRUE) {
+    members <- as.integer(members)
+    group <- as.integer(group)
+    if (length(group) != length(members) || anyNA(group) || is.unsorted(group) ||
+        anyNA(members) || any(members < 1L | members > nrow(xx))) {
+        stop("cluslis: members must be item numbers with ascending group numbers", call. = FALSE)
+    }
+    if (native && is.double(xx) && is.double(root) && length(root) == nrow(xx) &&
+        is.loaded("tesselo_representatives", PACKAGE = "(embedding)")) {
+        return(.Call("tesselo_representatives", xx, root, members, group,
+                     PACKAGE = "(embedding)"))
+    }
+    vapply(split(members, group), function(m) {
+        inner <- .cluslis_block(xx, root, m)
+        m[which.max(rowSums(inner) - diag(inner))]
+    }, integer(1L), USE.NAMES = FALSE)
 }
 
 # The symmetric similarity matrix of the items m (ascending or not), diagonal 1.

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "alignment/aligned_pair.h"
@@ -63,6 +67,31 @@ struct ClusterResultTables {
     }
 };
 
+// The allocator of the tables' cells: std::allocator, except that resize(n) leaves new
+// cells of numbers unset, so that a large table's memory is first touched by the
+// threads that fill it rather than by one thread zeroing it beforehand. Every other way
+// of growing a table (assign, a value given to resize) sets its cells as usual.
+template <typename T>
+struct CellAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = CellAllocator<U>;
+    };
+    CellAllocator() = default;
+    template <typename U>
+    CellAllocator(const CellAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <typename T>
+using Cells = std::vector<T, CellAllocator<T>>;
+
 // Entry (I, K) of an upper-triangular U x U table, K >= I, both 1-based. Only the
 // diagonal and the cells above it are stored, column after column (K = 1, 2, ...; in a
 // column I = 1..K), so that column K of the table is one contiguous run of K cells, as
@@ -70,7 +99,7 @@ struct ClusterResultTables {
 template <typename T>
 struct PairTable {
     int U = 0;
-    std::vector<T> cells;
+    Cells<T> cells;
 
     static std::size_t CellCount(int units) {
         const auto n = static_cast<std::size_t>(units);
@@ -83,7 +112,7 @@ struct PairTable {
     // Gives the memory back (a cleared vector keeps its capacity).
     void Release() {
         U = 0;
-        std::vector<T>().swap(cells);
+        Cells<T>().swap(cells);
     }
     // A cell below the diagonal does not exist: writing one throws, reading one gives
     // the empty value.

@@ -150,11 +150,16 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
         return ClusterStatus::Failed;
     };
     progress.Report(kTransferPhase, 0, 1);
-    if (!server.AssignUpperTriangle("xx", scores.cells, scores.U)) {
-        return fail();
-    }
+    // A table that is not kept is given back as R takes it, so that both are never held
+    // at once; it is released whether R took it or not.
+    const bool assigned = keep == KeepScores::No
+                              ? server.AssignUpperTriangleReleasing("xx", scores.cells, scores.U)
+                              : server.AssignUpperTriangle("xx", scores.cells, scores.U);
     if (keep == KeepScores::No) {
         scores.Release();
+    }
+    if (!assigned) {
+        return fail();
     }
     if (!server.Assign("phr", RValue::TextVector(labels)) ||
         !server.Assign("shortname", RValue::Text(name)) ||
@@ -162,6 +167,9 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
         !server.Assign(kResultNameVariable, RValue::Text(ResultName(name)))) {
         return fail();
     }
+    // The workspace saved after the clustering holds the scores as they are now: their
+    // bulk is written while R clusters.
+    statistics::BeginServerWorkspaceSave(server, folders.DocumentsFolder, "xx");
     // The clustering and its read-back; a failure's text is kept for its message.
     std::optional<std::string> failure;
     progress.Report(kClusteringPhase, 0, 1);

@@ -49,9 +49,10 @@ enum class ClusterStatus { Done, TooFewItems, Failed };
 // data (the tree read back, the heat map's scores read from xx), or leaves them empty
 // after a message ("not enough sequences to cluster" for fewer than
 // three labels; the server's error titled "R Server Error Clustering"). The scores
-// reach R once, as the matrix xx; unless kept, the table is released then, before the
-// items are clustered. The workspace is saved once, after the clustering, whether it
-// succeeded or not; a failed save leaves both results empty.
+// reach R once, as the matrix xx; unless kept, the table is given back as R takes it
+// and released then (also when R could not take it), before the items are clustered. The workspace
+// is saved once, after the clustering, whether it succeeded or not; a failed save leaves both
+// results empty.
 ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Folders& folders,
                                 PairTable<double>& scores, KeepScores keep,
                                 const std::vector<std::string>& labels,

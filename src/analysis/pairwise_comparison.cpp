@@ -247,6 +247,44 @@ DistinctStretches Distinct(const std::vector<std::span<const std::int32_t>>& str
     return d;
 }
 
+// The cells of a PairTable of `units` units row by row: row d (from 1) holds the cells
+// (d, e) for e = d..units, the rows one after another, from RowStart(units, d).
+std::size_t RowStart(int units, int d) {
+    const auto r = static_cast<std::size_t>(d - 1);
+    return r * static_cast<std::size_t>(units + 1) - r * (r + 1) / 2;
+}
+
+// Rows taken by a thread at a time when a table is turned into rows: each block reads
+// the runs of the columns that cross it and writes as many rows as it has, in order.
+constexpr int kRowBlock = 64;
+
+// `table` row by row (RowStart), on `threads` threads, each the first to touch the rows
+// it writes.
+RunStatus TableRows(const PairTable<double>& table, Cells<double>& rows, int threads,
+                    std::string_view phase) {
+    const int units = table.U;
+    rows.resize(table.cells.size());
+    const auto blocks = static_cast<std::size_t>((units + kRowBlock - 1) / kRowBlock);
+    return RunInParallel<int>(
+        blocks, 1, threads, {}, phase,
+        [&](alignment::AlignmentEngine&, int&, std::size_t first, std::size_t last) {
+            std::size_t start[kRowBlock];
+            for (std::size_t block = first; block < last; ++block) {
+                const int d0 = static_cast<int>(block) * kRowBlock + 1;
+                const int d1 = std::min(units, d0 + kRowBlock - 1);
+                for (int d = d0; d <= d1; ++d) {
+                    start[d - d0] = RowStart(units, d);
+                }
+                for (int e = d0; e <= units; ++e) {
+                    const double* column = table.Column(e).data();  // (1..e, e)
+                    for (int d = d0; d <= std::min(d1, e); ++d) {
+                        rows[start[d - d0] + static_cast<std::size_t>(e - d)] = column[d - 1];
+                    }
+                }
+            }
+        });
+}
+
 // Which stretch of a pair (I, K) the engine takes as A: I, or, where the scores are
 // alike both ways and the stretches come shortest first, K, the longer one, on which
 // the engine's striped path serves pairs too long for its lanes.
@@ -304,8 +342,16 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
     result.U = units;
     result.first = range.first;
     RunStatus status = RunStatus::Done;
+    // Only scores are kept, and they depend on the stretches' types alone.
+    const bool shareWhole = !subsequences && Symmetric(scoring) && total == cells;
     try {
-        result.scores.assign(total, 0.0);
+        if (shareWhole) {
+            // Every cell is written by the threads that share the scores out, which
+            // are the first to touch the table's memory.
+            result.scores.resize(total);
+        } else {
+            result.scores.assign(total, 0.0);
+        }
         if (subsequences) {
             result.matches.resize(total);
             result.matchScores.resize(total);
@@ -315,13 +361,14 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
         const auto inBlock = [&](std::size_t first, std::size_t last) {
             return std::span<double>(result.scores).subspan(first - range.first, last - first);
         };
-        if (!subsequences && Symmetric(scoring) && total == cells) {
-            // Only scores are kept, and they depend on the stretches' types alone: each
-            // pair of distinct stretches is aligned once and its score serves every pair
-            // of units that holds those two.
+        if (shareWhole) {
+            // Each pair of distinct stretches is aligned once and its score serves every
+            // pair of units that holds those two.
             const DistinctStretches distinct = Distinct(stretches);
             PairTable<double> distinctScores;
-            distinctScores.Reset(static_cast<int>(distinct.stretches.size()));
+            distinctScores.U = static_cast<int>(distinct.stretches.size());
+            // Every cell is scored by the threads, the first to touch it.
+            distinctScores.cells.resize(PairTable<double>::CellCount(distinctScores.U));
             status = RunInParallel<Batch>(
                 distinctScores.cells.size(), kScoreChunk, threads, progress, phase,
                 [&](alignment::AlignmentEngine& engine, Batch& batch, std::size_t first,
@@ -330,19 +377,29 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
                                SideA::Longer, batch,
                                std::span<double>(distinctScores.cells).subspan(first));
                 });
+            // A stretch's scores with every other are its column of the table up to the
+            // diagonal and its row beyond: with the rows at hand too, both are read from
+            // contiguous memory.
+            Cells<double> rows;
+            if (status == RunStatus::Done) {
+                status = TableRows(distinctScores, rows, threads, phase);
+            }
             if (status == RunStatus::Done) {
                 // Column by column of the units' table, on the same threads.
+                const int count = distinctScores.U;
                 status = RunInParallel<int>(
                     static_cast<std::size_t>(units), 64, threads, {}, phase,
                     [&](alignment::AlignmentEngine&, int&, std::size_t first, std::size_t last) {
                         for (std::size_t column = first; column < last; ++column) {
                             const int k = static_cast<int>(column) + 1;
                             const int dk = distinct.of[column];
+                            const double* up = distinctScores.Column(dk).data();  // (1..dk, dk)
+                            const double* beyond = rows.data() + RowStart(count, dk);  // (dk, dk..)
                             double* out =
                                 result.scores.data() + PairTable<double>::CellCount(k - 1);
                             for (int i = 1; i <= k; ++i) {
                                 const int di = distinct.of[static_cast<std::size_t>(i - 1)];
-                                out[i - 1] = distinctScores.at(std::min(di, dk), std::max(di, dk));
+                                out[i - 1] = di <= dk ? up[di - 1] : beyond[di - dk];
                             }
                         }
                     });
@@ -542,7 +599,7 @@ std::optional<std::string> PutBlocks(AnalysisState& state, std::vector<PairBlock
         }
         for (PairBlock& b : blocks) {
             scores.cells.insert(scores.cells.end(), b.scores.begin(), b.scores.end());
-            std::vector<double>().swap(b.scores);
+            Cells<double>().swap(b.scores);
             if (withMatches) {
                 std::move(b.matches.begin(), b.matches.end(), std::back_inserter(matches.cells));
                 std::move(b.matchScores.begin(), b.matchScores.end(),

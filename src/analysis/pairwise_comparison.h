@@ -69,9 +69,9 @@ struct PairRange {
 struct PairBlock {
     int U = 0;
     std::size_t first = 0;
-    std::vector<double> scores;
-    std::vector<std::vector<alignment::AlignmentPairs>> matches;
-    std::vector<std::vector<double>> matchScores;
+    Cells<double> scores;
+    Cells<std::vector<alignment::AlignmentPairs>> matches;
+    Cells<std::vector<double>> matchScores;
 };
 
 // Block `shard` (1..shards) of the pairs of `units` units: the stored pairs cut into

@@ -394,10 +394,11 @@ int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded)
 
     const std::unique_ptr<statistics::StatisticsServer> server = statistics::MakeEmbeddedR();
     statistics::OpenStatisticsServer(*server, ws.folders, ui);
-    // The report windows of a run without windows.
-    notation::RecordingCanvas aligned = notation::RecordingCanvas::Window(9924, 9636);
-    notation::RecordingCanvas all = notation::RecordingCanvas::Window(9924, 9636);
-    notation::RecordingCanvas representatives = notation::RecordingCanvas::Window(9924, 9636);
+    // The report windows of a run without windows, which keep nothing of the reports
+    // (--pdf prints them anew).
+    notation::RecordingCanvas aligned = notation::RecordingCanvas::BlankWindow(9924, 9636);
+    notation::RecordingCanvas all = notation::RecordingCanvas::BlankWindow(9924, 9636);
+    notation::RecordingCanvas representatives = notation::RecordingCanvas::BlankWindow(9924, 9636);
     PhaseClock clock(args.Flag("--phase-times"), args.Flag("--quiet"));
     commands::AnalysisRun run;
     run.threads = threads;
@@ -469,6 +470,8 @@ int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded)
     clock.Report("shutdown save", 0, 1);
     statistics::CloseStatisticsServer(*server, ws.folders, ui);
     clock.Finish();
+    // The workspace is on disk: R's memory goes back before the results are printed.
+    statistics::EmptyServerWorkspace(*server);
     if (const auto csv = outcome.Ok() ? args.Value("--csv") : std::nullopt) {
         corpus::WriteExportFile(
             *csv, analysis::ClusterCsv(ws.analysis, ws.corpus, analysis::ClusterSlot::AllMembers));

@@ -31,12 +31,27 @@ RecordingCanvas RecordingCanvas::Printer(float width) {
     return RecordingCanvas(Kind::Printer, width, kPdfPrintableHeight);
 }
 
+RecordingCanvas::RecordingCanvas(Kind kind, float width, float height, bool keep)
+    : RecordingCanvas(kind, width, height) {
+    keep_ = keep;
+}
+
+RecordingCanvas RecordingCanvas::BlankWindow(float width, float height) {
+    return RecordingCanvas(Kind::Window, width, height, false);
+}
+
 void RecordingCanvas::Add(RecordedItem item) {
+    if (!keep_) {
+        return;
+    }
     item.page = page_;
     items_.push_back(std::move(item));
 }
 
 void RecordingCanvas::DrawText(float x, float y, const std::string& text) {
+    if (!keep_) {
+        return;
+    }
     RecordedItem item;
     item.kind = RecordedItem::Kind::Text;
     item.x = x;

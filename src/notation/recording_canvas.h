@@ -61,6 +61,10 @@ public:
                                   float height = kChantWindowHeight);
     // A printer whose page is as wide as a PDF print's.
     static RecordingCanvas Printer(float width = kPdfPrintableWidth);
+    // A window that keeps nothing of what is drawn on it (Items() stays empty), only
+    // its state (position, caption, visibility, height): the report windows of a run
+    // that shows its reports nowhere, which would otherwise hold every item drawn.
+    static RecordingCanvas BlankWindow(float width, float height);
 
     bool IsPrinter() const override { return kind_ == Kind::Printer; }
     float Width() const override { return width_; }
@@ -118,11 +122,13 @@ protected:
     void SetHeight(float height) override;
 
 private:
+    RecordingCanvas(Kind kind, float width, float height, bool keep);
     void Add(RecordedItem item);
 
     Kind kind_;
     float width_;
     float height_;
+    bool keep_ = true;  // records the items drawn
     std::vector<RecordedItem> items_;
     std::string caption_;
     bool visible_ = false;

@@ -1,5 +1,6 @@
-// The only translation unit that includes the R and Rcpp headers (they are slow to
-// compile); everything R-facing lives here.
+// The only translation unit that includes the Rcpp and RInside headers (they are slow
+// to compile); everything R-facing lives here, but for the writing of workspace images
+// (r_image_writer.cpp, on R's C interface alone).
 #include "statistics/r_statistics_server.h"
 
 #include <RInside.h>
@@ -7,6 +8,7 @@
 #include <R_ext/Parse.h>
 #include <R_ext/Rdynload.h>
 #include <Rinterface.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/file_replacement.h"
 #include "common/trim.h"
+#include "statistics/r_image_writer.h"
 
 namespace tesselo::statistics {
 namespace {
@@ -133,6 +137,7 @@ struct Job {
     const RValue* value = nullptr;      // value to assign
     const double* packed = nullptr;     // or the packed upper triangle to assign
     R_xlen_t order = 0;                 // of an order x order matrix
+    bool releasePacked = false;         // give packed's pages back as they are copied
     bool wantValue = false;
     SEXP reply = nullptr;  // preserved by the callback; released by the caller
 };
@@ -207,15 +212,38 @@ void RunAssign(void* data) {
     UNPROTECT(3);
 }
 
+// Gives the whole pages that lie in [from, to) back to the system; they read as zeros
+// afterwards. Returns where the next such run begins (the page boundary at or before
+// `to`), so that a caller moving forward through its own memory can release behind it.
+std::uintptr_t ReleasePages(std::uintptr_t from, std::uintptr_t to) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (from + page - 1) / page * page;
+    const std::uintptr_t last = to / page * page;
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+    return std::max(first, last);
+}
+
 // Columns k0..k1 (from 0) of an n x n matrix from the packed upper triangle: each
-// column's run copied into its top and the rest of the column zeroed.
-void FillUpperColumns(const double* packed, double* cells, R_xlen_t n, R_xlen_t k0, R_xlen_t k1) {
+// column's run copied into its top and the rest of the column zeroed. With release,
+// the whole pages of the runs copied are given back every few megabytes; only pages
+// wholly within this range's runs are, so that the neighbouring ranges of other
+// threads are never touched.
+void FillUpperColumns(const double* packed, double* cells, R_xlen_t n, R_xlen_t k0, R_xlen_t k1,
+                      bool release) {
+    constexpr std::uintptr_t kReleaseStep = 4u << 20;
     const double* from = packed + k0 * (k0 + 1) / 2;
+    auto released = reinterpret_cast<std::uintptr_t>(from);
     for (R_xlen_t k = k0; k < k1; ++k) {
         double* column = cells + k * n;
         std::memcpy(column, from, static_cast<std::size_t>(k + 1) * sizeof(double));
         std::memset(column + k + 1, 0, static_cast<std::size_t>(n - k - 1) * sizeof(double));
         from += k + 1;
+        const auto copied = reinterpret_cast<std::uintptr_t>(from);
+        if (release && (copied - released >= kReleaseStep || k + 1 == k1)) {
+            released = ReleasePages(released, copied);
+        }
     }
 }
 
@@ -256,12 +284,12 @@ void OnEveryCore(R_xlen_t n, Weight weight, Work work) {
 }
 
 // The packed upper triangle as an order x order matrix, the columns filled on every core.
-SEXP BuildUpperTriangle(const double* packed, R_xlen_t n) {
+SEXP BuildUpperTriangle(const double* packed, R_xlen_t n, bool release) {
     SEXP out = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(n), static_cast<int>(n)));
     double* cells = REAL(out);
     OnEveryCore(
         n, [n](R_xlen_t) { return static_cast<double>(n); },
-        [=](R_xlen_t k0, R_xlen_t k1) { FillUpperColumns(packed, cells, n, k0, k1); });
+        [=](R_xlen_t k0, R_xlen_t k1) { FillUpperColumns(packed, cells, n, k0, k1, release); });
     UNPROTECT(1);
     return out;
 }
@@ -269,7 +297,7 @@ SEXP BuildUpperTriangle(const double* packed, R_xlen_t n) {
 void RunAssignUpperTriangle(void* data) {
     Job* job = static_cast<Job*>(data);
     SEXP name = PROTECT(Utf8Text(job->text));
-    SEXP value = PROTECT(BuildUpperTriangle(job->packed, job->order));
+    SEXP value = PROTECT(BuildUpperTriangle(job->packed, job->order, job->releasePacked));
     SEXP call = PROTECT(Rf_lang3(Embedded().assign, name, value));
     Keep(job, Rf_eval(call, R_GlobalEnv));
     UNPROTECT(3);
@@ -292,6 +320,16 @@ void RunStartup(void* data) {
 // items `keep` (ascending 0-based indices into the n x n matrix): for a < b,
 // 1 - clamp(xx[ka, kb] / (root[ka] root[kb]), 0, 1), a value that is not finite taken
 // as similarity 0, written in "dist" order (row a's pairs after those of rows 0..a-1).
+// The similarity of two distinct items in 0..1 as cluslis.r's "Method" gives it: their
+// score over the product of the roots of their self-scores, 0 when that is not finite.
+inline double Similarity(double score, double rootA, double rootB) {
+    double sim = score / (rootA * rootB);
+    if (!std::isfinite(sim)) {
+        sim = 0;
+    }
+    return std::min(std::max(sim, 0.0), 1.0);
+}
+
 void DissimilarityRows(const double* xx, const double* root, const int* keep, R_xlen_t n,
                        R_xlen_t m, double* d, R_xlen_t j0, R_xlen_t j1) {
     for (R_xlen_t a = j0; a < j1; ++a) {
@@ -299,11 +337,7 @@ void DissimilarityRows(const double* xx, const double* root, const int* keep, R_
         const R_xlen_t ka = keep[a];
         for (R_xlen_t b = a + 1; b < m; ++b) {
             const R_xlen_t kb = keep[b];
-            double sim = xx[ka + kb * n] / (root[ka] * root[kb]);
-            if (!std::isfinite(sim)) {
-                sim = 0;
-            }
-            *out++ = 1 - std::min(std::max(sim, 0.0), 1.0);
+            *out++ = 1 - Similarity(xx[ka + kb * n], root[ka], root[kb]);
         }
     }
 }
@@ -346,6 +380,57 @@ SEXP TesseloDissimilarity(SEXP xx, SEXP root, SEXP keep) {
 // Entry (i, k) of the symmetric scores that the upper triangle of xx holds.
 inline double Symmetric(const double* xx, R_xlen_t n, R_xlen_t i, R_xlen_t k) {
     return i <= k ? xx[i + k * n] : xx[k + i * n];
+}
+
+// .Call("tesselo_representatives", xx, root, members, group, PACKAGE = "(embedding)"):
+// the representative of each group of cluslis.r, the groups being the runs of equal
+// numbers in `group` (ascending, as split() orders them) and their members the matching
+// entries of `members` (1-based items of the n x n matrix xx of upper-triangle scores,
+// with the n roots of its self-scores). A group's representative is its member whose
+// similarities to the group's members, its own counted as 1, sum highest, less that 1;
+// the first such member when several tie. The sums are taken as R's rowSums takes them,
+// in long double and in the members' order, so that the choice is R's own to the last
+// bit. cluslis.r checks the arguments; R's own code does the same where this routine is
+// not there.
+SEXP TesseloRepresentatives(SEXP xx, SEXP root, SEXP members, SEXP group) {
+    const R_xlen_t n = Rf_nrows(xx);
+    const double* cells = REAL(xx);
+    const double* roots = REAL(root);
+    const int* items = INTEGER(members);
+    const int* groups = INTEGER(group);
+    const R_xlen_t count = XLENGTH(members);
+    R_xlen_t runs = 0;
+    for (R_xlen_t r = 0; r < count; ++r) {
+        runs += r == 0 || groups[r] != groups[r - 1] ? 1 : 0;
+    }
+    SEXP out = PROTECT(Rf_allocVector(INTSXP, runs));
+    int* chosen = INTEGER(out);
+    for (R_xlen_t begin = 0; begin < count;) {
+        R_xlen_t end = begin + 1;
+        while (end < count && groups[end] == groups[begin]) {
+            ++end;
+        }
+        double best = 0;
+        int bestItem = items[begin];
+        for (R_xlen_t a = begin; a < end; ++a) {
+            const R_xlen_t ia = items[a] - 1;
+            long double sum = 0;
+            for (R_xlen_t b = begin; b < end; ++b) {
+                const R_xlen_t ib = items[b] - 1;
+                sum +=
+                    ia == ib ? 1.0 : Similarity(Symmetric(cells, n, ia, ib), roots[ia], roots[ib]);
+            }
+            const double value = static_cast<double>(sum) - 1.0;
+            if (a == begin || value > best) {
+                best = value;
+                bestItem = items[a];
+            }
+        }
+        *chosen++ = bestItem;
+        begin = end;
+    }
+    UNPROTECT(1);
+    return out;
 }
 
 // A 64-bit mix of a position and a value (the finaliser of splitmix64).
@@ -438,12 +523,39 @@ SEXP TesseloSameItems(SEXP xx, SEXP root) {
     return out;
 }
 
+// .Call("tesselo_replace_file", from, to, PACKAGE = "(embedding)"): ReplaceFile for
+// two file names, one text each, their "~" expanded as file.rename expands it; TRUE
+// when the file was moved, else why not, as a text.
+SEXP TesseloReplaceFile(SEXP from, SEXP to) {
+    const auto oneText = [](SEXP x) {
+        return TYPEOF(x) == STRSXP && XLENGTH(x) == 1 && STRING_ELT(x, 0) != NA_STRING;
+    };
+    if (!oneText(from) || !oneText(to)) {
+        return Rf_mkString("the files are not named by one text each");
+    }
+    const char* fromName = Rf_translateChar(STRING_ELT(from, 0));
+    const char* toName = Rf_translateChar(STRING_ELT(to, 0));
+    // R_ExpandFileName answers in one buffer of its own.
+    const std::string source = R_ExpandFileName(fromName);
+    const std::string target = R_ExpandFileName(toName);
+    const std::optional<std::string> problem = ReplaceFile(source, target);
+    return problem ? Rf_mkString(problem->c_str()) : Rf_ScalarLogical(TRUE);
+}
+
 void RegisterNativeRoutines() {
     static const R_CallMethodDef calls[] = {
         {"tesselo_dissimilarity",
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloDissimilarity)), 3},
         {"tesselo_same_items",
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloSameItems)), 2},
+        {"tesselo_representatives",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloRepresentatives)), 4},
+        {"tesselo_replace_file",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloReplaceFile)), 2},
+        {"tesselo_begin_image",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloBeginImage)), 2},
+        {"tesselo_write_image",
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloWriteImage)), 2},
         {nullptr, nullptr, 0}};
     R_registerRoutines(R_getEmbeddingDllInfo(), nullptr, calls, nullptr, nullptr);
 }
@@ -691,6 +803,16 @@ bool RStatisticsServer::Assign(const std::string& symbol, const RValue& value) {
 
 bool RStatisticsServer::AssignUpperTriangle(const std::string& symbol,
                                             std::span<const double> packed, int n) {
+    return AssignTriangle(symbol, packed, n, false);
+}
+
+bool RStatisticsServer::AssignUpperTriangleReleasing(const std::string& symbol,
+                                                     std::span<double> packed, int n) {
+    return AssignTriangle(symbol, packed, n, true);
+}
+
+bool RStatisticsServer::AssignTriangle(const std::string& symbol, std::span<const double> packed,
+                                       int n, bool release) {
     if (!CheckUsable()) {
         return false;
     }
@@ -708,6 +830,7 @@ bool RStatisticsServer::AssignUpperTriangle(const std::string& symbol,
         job.text = &symbol;
         job.packed = packed.data();
         job.order = static_cast<R_xlen_t>(n);
+        job.releasePacked = release;
         const Outcome out = Exchange(RunAssignUpperTriangle, job);
         return out.reply ? true : Fail(out.error);
     } catch (const std::exception& e) {

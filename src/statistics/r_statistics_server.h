@@ -28,6 +28,9 @@ public:
     // Allocates the matrix in R and copies each column's stored run into it once.
     bool AssignUpperTriangle(const std::string& symbol, std::span<const double> packed,
                              int n) override;
+    // The same, each thread giving back the whole pages of `packed` it has copied.
+    bool AssignUpperTriangleReleasing(const std::string& symbol, std::span<double> packed,
+                                      int n) override;
     // Logical values come back as Integers (NA as NaN), factors as their labels.
     std::optional<RValue> EvalValue(const std::string& expression) override;
     bool EvalStatement(const std::string& expression) override;
@@ -36,6 +39,8 @@ public:
     std::optional<std::uint64_t> WorkspaceVersion() const override;
 
 private:
+    bool AssignTriangle(const std::string& symbol, std::span<const double> packed, int n,
+                        bool release);
     bool Fail(std::string text);
     bool CheckUsable();
     bool CheckExpression(const std::string& expression);

@@ -1,5 +1,7 @@
 #include "statistics/server_connection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -48,22 +50,44 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 // R's workspace as save.image writes it (every object of the global environment, into
 // a file beside the image that is then renamed onto it), uncompressed and in R's native
 // binary serialization, which load() reads as it reads any image: the portable XDR form
-// swaps the bytes of every number and took seconds for a large score matrix.
+// swaps the bytes of every number and took seconds for a large score matrix. Inside
+// Tesselo the program's own routine writes the same bytes, completing an image begun
+// early (BeginServerWorkspaceSave) where there is one, and moves the image into place,
+// leaving the discarding of the old image (seconds for a large one) to a thread of its
+// own.
 constexpr const char* kSaveImage = R"R((function(file) {
-    tmp <- paste0(file, "Tmp")
-    i <- 0L
-    while (file.exists(tmp)) {
-        i <- i + 1L
-        tmp <- paste0(file, "Tmp", i)
+    if (is.loaded("tesselo_write_image", PACKAGE = "(embedding)")) {
+        written <- .Call("tesselo_write_image", mget(names(.GlobalEnv), envir = .GlobalEnv),
+                         file, PACKAGE = "(embedding)")
+        if (!isTRUE(written[[1L]])) {
+            stop("the workspace could not be saved as ", file, ": ", written[[2L]],
+                 call. = FALSE)
+        }
+        tmp <- written[[2L]]
+    } else {
+        tmp <- paste0(file, "Tmp")
+        i <- 0L
+        while (file.exists(tmp)) {
+            i <- i + 1L
+            tmp <- paste0(file, "Tmp", i)
+        }
+        con <- file(tmp, "wb")
+        on.exit({ close(con); unlink(tmp) })
+        writeChar("RDB3\n", con, eos = NULL)
+        serialize(as.pairlist(mget(names(.GlobalEnv), envir = .GlobalEnv)), con,
+                  xdr = FALSE, version = 3L)
+        close(con)
     }
-    con <- file(tmp, "wb")
-    on.exit({ close(con); unlink(tmp) })
-    writeChar("RDB3\n", con, eos = NULL)
-    serialize(as.pairlist(mget(names(.GlobalEnv), envir = .GlobalEnv)), con,
-              xdr = FALSE, version = 3L)
-    close(con)
     on.exit(unlink(tmp))
-    if (!file.rename(tmp, file)) stop("the workspace could not be saved as ", file, call. = FALSE)
+    moved <- if (is.loaded("tesselo_replace_file", PACKAGE = "(embedding)")) {
+        .Call("tesselo_replace_file", tmp, file, PACKAGE = "(embedding)")
+    } else {
+        file.rename(tmp, file)
+    }
+    if (!isTRUE(moved)) {
+        stop("the workspace could not be saved as ", file,
+             if (is.character(moved)) paste0(": ", moved), call. = FALSE)
+    }
     on.exit()
 })(file))R";
 
@@ -111,6 +135,19 @@ bool SaveWorkspaceFile(StatisticsServer& server, const std::string& folder) {
 
 }  // namespace
 
+bool BeginServerWorkspaceSave(StatisticsServer& server, const std::string& folder,
+                              const std::string& symbol) {
+    const bool plainName =
+        !symbol.empty() && std::isalpha(static_cast<unsigned char>(symbol.front())) &&
+        std::all_of(symbol.begin(), symbol.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+        });
+    return plainName && WithFile(server, InFolder(folder, ".RData"),
+                                 "if (is.loaded('tesselo_begin_image', PACKAGE = '(embedding)')) "
+                                 "invisible(.Call('tesselo_begin_image', file, '" +
+                                     symbol + "', PACKAGE = '(embedding)'))");
+}
+
 bool SaveServerWorkspace(StatisticsServer& server, const Folders& folders,
                          const std::string& folder) {
     WriteLog(folders, SetwdCommandText(folder));
@@ -154,6 +191,20 @@ bool CloseStatisticsServer(StatisticsServer& server, const Folders& folders, Ui&
     }
     server.Disconnect();
     return ok;
+}
+
+bool EmptyServerWorkspace(StatisticsServer& server) {
+    const bool connected = server.IsConnected();
+    if (!connected && !server.Connect("R")) {
+        return false;
+    }
+    const bool emptied = server.EvalStatement(
+        "rm(list = ls(envir = .GlobalEnv, all.names = TRUE), envir = .GlobalEnv); "
+        "invisible(gc())");
+    if (!connected) {
+        server.Disconnect();
+    }
+    return emptied;
 }
 
 }  // namespace tesselo::statistics

@@ -25,6 +25,15 @@ std::string SetwdCommandText(const std::string& folder);
 bool SaveServerWorkspace(StatisticsServer& server, const Folders& folders,
                          const std::string& folder);
 
+// Begins the next SaveServerWorkspace into `folder` early: inside Tesselo, the numbers
+// of the large double matrix bound to `symbol` (a plain name) are written into the
+// image on a thread of their own while R goes on, and the save then writes the rest
+// around them (the whole image, when `symbol` is no longer bound to that matrix). With
+// another server nothing happens. False when the name is not plain or R failed; the
+// save itself tells whether the image was written.
+bool BeginServerWorkspaceSave(StatisticsServer& server, const std::string& folder,
+                              const std::string& symbol);
+
 // Start-up: connects to R, logs "app" + ProgramFolder, makes every later save.image
 // uncompressed (a workspace of a large analysis saves in seconds, not minutes), sources
 // cluslis.r from the ProgramFolder and loads the cluster and fastcluster packages. On a failure
@@ -40,5 +49,11 @@ bool OpenStatisticsServer(StatisticsServer& server, const Folders& folders, Ui& 
 // (from Exit and then the window's close event) finds nothing to close and does nothing.
 // True when every step succeeded.
 bool CloseStatisticsServer(StatisticsServer& server, const Folders& folders, Ui& ui);
+
+// Empties R's workspace and gives its memory back: for a command-line run whose
+// workspace is saved and that has no more use for R, so that the score matrix of a large
+// analysis is not held while the results are printed. Connects for the call when the
+// server is not connected, and leaves the connection as it was. True when R did it.
+bool EmptyServerWorkspace(StatisticsServer& server);
 
 }  // namespace tesselo::statistics

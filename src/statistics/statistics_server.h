@@ -60,6 +60,14 @@ public:
     // RValue for servers that have no better way.
     virtual bool AssignUpperTriangle(const std::string& symbol, std::span<const double> packed,
                                      int n);
+    // AssignUpperTriangle for a table that is not needed afterwards: the embedded R gives
+    // the table's memory back to the system as it copies it, so that the two are never
+    // held in whole at once. Afterwards, whatever the outcome, `packed` holds nothing
+    // usable and is to be released. This default copies it as AssignUpperTriangle does.
+    virtual bool AssignUpperTriangleReleasing(const std::string& symbol, std::span<double> packed,
+                                              int n) {
+        return AssignUpperTriangle(symbol, packed, n);
+    }
     virtual std::optional<RValue> EvalValue(const std::string& expression) = 0;
     virtual bool EvalStatement(const std::string& expression) = 0;
     virtual std::string LastErrorText() const = 0;

@@ -106,7 +106,7 @@ TEST(PutBlocks, RefusesBlocksThatMissOrRepeatPairsAndLeavesTheTables) {
         return block;
     };
     ComparePairs(ws.analysis, ws.corpus, ws.parameters, Metric::AlignAll, 3, 1);
-    const std::vector<double> before = ws.analysis.PairScores.cells;
+    const auto before = ws.analysis.PairScores.cells;
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> shards;  // (I, K) of each block given

@@ -122,24 +122,9 @@ TEST(ComparePairs, ThreadsGiveTheSameTablesAsOneThread) {
     }
 }
 
-// Units whose stretches repeat one another's types (as many matched stretches do) get
-// the scores of aligning every pair on its own, with similarities alike both ways (each
-// pair of distinct stretches aligned once) and unlike (every pair aligned).
-TEST(ComparePairs, RepeatedStretchesScoreAsIfEachPairWereAligned) {
-    std::mt19937 random(5);
-    std::vector<std::vector<int>> melodies;
-    for (int m = 0; m < 6; ++m) {
-        melodies.emplace_back();
-        for (int k = 0; k < 3 + m * 7; ++k) {
-            melodies.back().push_back(static_cast<int>(random() % 5) + 1);
-        }
-    }
-    std::vector<corpus::ChantRecord> chants;
-    for (int c = 0; c < 30; ++c) {
-        const auto& melody = melodies[random() % melodies.size()];
-        chants.push_back(MakeChant("c" + std::to_string(c), "c", {{"a", true, true, melody}}));
-    }
-    chants.push_back(MakeChant("empty", "e", {{"a", true, true, {}}}));
+// Every pair's score, under Free end and Align all, with similarities alike both ways
+// and unlike, is that of aligning the pair on its own.
+void CheckEveryPairAlignedAlone(const std::vector<corpus::ChantRecord>& chants) {
     for (const bool symmetric : {true, false}) {
         Workspace ws = MakeWorkspace(5, chants);
         if (!symmetric) {
@@ -170,6 +155,37 @@ TEST(ComparePairs, RepeatedStretchesScoreAsIfEachPairWereAligned) {
                 }
             }
         }
+    }
+}
+
+// Units whose stretches repeat one another's types (as many matched stretches do) get
+// the scores of aligning every pair on its own, with similarities alike both ways (each
+// pair of distinct stretches aligned once) and unlike (every pair aligned); a few
+// distinct stretches, and more than the blocks of rows in which their scores are shared
+// out.
+TEST(ComparePairs, RepeatedStretchesScoreAsIfEachPairWereAligned) {
+    const struct {
+        int melodies;
+        int chants;
+        int growth;  // neumes a melody has beyond the one before
+    } cases[] = {{6, 30, 7}, {150, 320, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.melodies);
+        std::mt19937 random(5);
+        std::vector<std::vector<int>> melodies;
+        for (int m = 0; m < c.melodies; ++m) {
+            melodies.emplace_back();
+            for (int k = 0; k < 3 + m * c.growth; ++k) {
+                melodies.back().push_back(static_cast<int>(random() % 5) + 1);
+            }
+        }
+        std::vector<corpus::ChantRecord> chants;
+        for (int n = 0; n < c.chants; ++n) {
+            const auto& melody = melodies[random() % melodies.size()];
+            chants.push_back(MakeChant("c" + std::to_string(n), "c", {{"a", true, true, melody}}));
+        }
+        chants.push_back(MakeChant("empty", "e", {{"a", true, true, {}}}));
+        CheckEveryPairAlignedAlone(chants);
     }
 }
 
@@ -264,7 +280,8 @@ TEST(PairTable, StoresTheUpperTriangleColumnByColumn) {
     t.at(1, 3) = 13;
     t.at(2, 3) = 23;
     t.at(3, 3) = 33;
-    EXPECT_EQ(t.cells, (std::vector<double>{11, 12, 22, 13, 23, 33}));
+    EXPECT_EQ(std::vector<double>(t.cells.begin(), t.cells.end()),
+              (std::vector<double>{11, 12, 22, 13, 23, 33}));
     EXPECT_EQ(std::vector<double>(t.Column(3).begin(), t.Column(3).end()),
               (std::vector<double>{13, 23, 33}));
     EXPECT_EQ(std::as_const(t).at(3, 1), 0);

@@ -70,5 +70,25 @@ TEST(RecordingCanvas, PrinterCountsPagesAndJobsAndIgnoresWindowOperations) {
               "text 0 0 [Helvetica 8] \"c\"\n");
 }
 
+// A blank window lays out its drawing as a recording one does and keeps its state, but
+// none of the items.
+TEST(RecordingCanvas, ABlankWindowKeepsItsStateButNoItem) {
+    RecordingCanvas recording = RecordingCanvas::Window(4000, 1000);
+    RecordingCanvas blank = RecordingCanvas::BlankWindow(4000, 1000);
+    for (RecordingCanvas* window : {&recording, &blank}) {
+        window->SetCaption("Clusters");
+        window->Show();
+        window->PrintItems({{"Group no: ", Separator::Comma}, {2.0}});
+        window->PrintItems({{"abc", Separator::Semicolon}});
+        window->DrawBox(1, 2, 3, 4);
+    }
+    EXPECT_FALSE(recording.Items().empty());
+    EXPECT_TRUE(blank.Items().empty());
+    EXPECT_EQ(blank.Caption(), "Clusters");
+    EXPECT_TRUE(blank.Visible());
+    EXPECT_EQ(blank.CurrentX, recording.CurrentX);
+    EXPECT_EQ(blank.CurrentY, recording.CurrentY);
+}
+
 }  // namespace
 }  // namespace tesselo::notation

@@ -250,6 +250,34 @@ TEST_F(Cluslis, TheNativeDissimilaritiesEqualTheRLoop) {
               std::vector<double>{0});
 }
 
+// The program's own routine chooses the representatives R's own code chooses: the same
+// member of every group, ties (items with equal scores) and items without a self-score
+// included.
+TEST_F(Cluslis, TheNativeRepresentativesEqualROwnChoice) {
+    ASSERT_TRUE(server.EvalStatement(R"R(
+        set.seed(3); n <- 150
+        s <- matrix(runif(n * n, -5, 30), n); s[lower.tri(s)] <- 0
+        diag(s) <- runif(n, 20, 40); s[3, 3] <- 0; s[5, 60] <- NA; s[7, 80] <- Inf
+        s[, 12] <- s[, 11]; s[11, 12] <- s[12, 12] <- s[11, 11]  # 11 and 12 tie
+        r <- .cluslis_roots(s)
+        group <- sort(sample(30, n, TRUE))
+        members <- sample(n)
+        native <- .cluslis_representatives(s, r, members, group)
+        own <- .cluslis_representatives(s, r, members, group, native = FALSE)
+        tied <- .cluslis_representatives(s, r, c(12L, 11L, 1L), c(1L, 1L, 1L))
+    )R"))
+        << server.LastErrorText();
+    EXPECT_EQ(Eval("is.loaded('tesselo_representatives', PACKAGE = '(embedding)')").numbers,
+              std::vector<double>{1});
+    EXPECT_EQ(Eval("length(unique(group))").numbers, Eval("length(native)").numbers);
+    EXPECT_EQ(Eval("identical(native, own)").numbers, std::vector<double>{1});
+    EXPECT_EQ(Eval("tied").numbers, Eval(".cluslis_representatives(s, r, c(12L, 11L, 1L), "
+                                         "c(1L, 1L, 1L), native = FALSE)")
+                                        .numbers);
+    EXPECT_FALSE(server.EvalStatement(".cluslis_representatives(s, r, c(1L, n + 1L), c(1L, 1L))"));
+    EXPECT_FALSE(server.EvalStatement(".cluslis_representatives(s, r, c(1L, 2L), c(2L, 1L))"));
+}
+
 // Items whose scores repeat an earlier item's (the same stretch found in several chants)
 // are found, clustered as one item of their number, and put back into the tree: the
 // groups, heights and representatives are those of clustering every item apart.

@@ -64,6 +64,24 @@ TEST_F(RServer, APackedUpperTriangleArrivesAsAMatrixWithZerosBelow) {
     EXPECT_NE(server.LastErrorText().find("6 elements"), std::string::npos);
 }
 
+// A table given back as R takes it arrives as the kept one does, whatever its size:
+// below a page, across the threads' ranges and the steps at which pages are given back.
+TEST_F(RServer, AReleasedTriangleArrivesAsAKeptOneDoes) {
+    for (const int n : {0, 1, 3, 40, 1500}) {
+        SCOPED_TRACE(n);
+        std::vector<double> packed(static_cast<std::size_t>(n) * (n + 1) / 2);
+        for (std::size_t c = 0; c < packed.size(); ++c) {
+            packed[c] = static_cast<double>(c % 977) + 0.25;
+        }
+        ASSERT_TRUE(server.AssignUpperTriangle("kept", packed, n));
+        ASSERT_TRUE(server.AssignUpperTriangleReleasing("given", packed, n));
+        EXPECT_EQ(Number("identical(kept, given)"), 1.0);
+    }
+    std::vector<double> packed(5);
+    EXPECT_FALSE(server.AssignUpperTriangleReleasing("bad", packed, 3));
+    EXPECT_NE(server.LastErrorText().find("5 elements"), std::string::npos);
+}
+
 TEST_F(RServer, RealMatrixKeepsItsShapeAndColumnMajorOrder) {
     // 2 x 3: column 0 is (1, 2), column 1 is (3, 4), column 2 is (5, 6.5).
     ASSERT_TRUE(server.Assign("m", RValue::RealMatrix({1, 2, 3, 4, 5, 6.5}, 2, 3)));

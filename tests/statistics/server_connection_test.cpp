@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "statistics/r_statistics_server.h"
 #include "testing/scripted_ui.h"
+#include "testing/small_disk.h"
 #include "testing/test_paths.h"
 
 namespace tesselo::statistics {
@@ -215,6 +216,23 @@ TEST_F(ServerConnection, CloseSavesIntoTheDocumentsFolderAndRunsOnce) {
     EXPECT_EQ(server.EvalValue("tesselo_saved")->numbers, std::vector<double>{5});
 }
 
+// After the shutdown save, the emptied workspace holds nothing; the saved image still
+// holds what was assigned, and the connection stays as it was.
+TEST_F(ServerConnection, AnEmptiedWorkspaceHoldsNothingAndItsImageStays) {
+    ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+    ASSERT_TRUE(server.Assign("tesselo_saved", RValue::Real(5)));
+    ASSERT_TRUE(CloseStatisticsServer(server, folders, ui));
+    EXPECT_TRUE(EmptyServerWorkspace(server));
+    EXPECT_FALSE(server.IsConnected());
+    ASSERT_TRUE(server.Connect("R"));
+    EXPECT_EQ(server.EvalValue("length(ls(all.names = TRUE))")->numbers, std::vector<double>{0});
+    EXPECT_TRUE(EmptyServerWorkspace(server));
+    EXPECT_TRUE(server.IsConnected());
+    ASSERT_TRUE(server.Assign("image", RValue::Text((documents.path() / ".RData").string())));
+    ASSERT_TRUE(server.EvalStatement("load(image)"));
+    EXPECT_EQ(server.EvalValue("tesselo_saved")->numbers, std::vector<double>{5});
+}
+
 TEST_F(ServerConnection, TheSavedImageLoadsAsTheObjectsThatWereSaved) {
     ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
     ASSERT_TRUE(server.EvalStatement(
@@ -231,6 +249,88 @@ TEST_F(ServerConnection, TheSavedImageLoadsAsTheObjectsThatWereSaved) {
     }))R");
     ASSERT_TRUE(same.has_value()) << server.LastErrorText();
     EXPECT_EQ(same->numbers, (std::vector<double>{1, 1}));
+}
+
+// The program writes the very bytes R's own save writes, whether the image was begun
+// early (the matrix then first, as the program puts it) or not, or begun for a matrix
+// that was replaced since or for another folder (then the objects in their order); no
+// temporary file is left behind.
+TEST_F(ServerConnection, TheProgramWritesTheImageRWouldWrite) {
+    ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+    const fs::path elsewhere = documents.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const struct {
+        const char* name;
+        bool begin;
+        const char* after;  // run between the beginning and the save
+        fs::path beganIn;
+        bool matrixFirst;
+    } cases[] = {
+        {"not begun", false, "", documents.path(), false},
+        {"begun", true, "mm <- list(arr = 1:3)", documents.path(), true},
+        {"matrix replaced", true, "xx <- xx + 1", documents.path(), false},
+        {"begun for another folder", true, "", elsewhere, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server.EvalStatement(
+            "rm(list = ls(all.names = TRUE)); a <- 'first'; "
+            "xx <- matrix(seq(0.5, by = 0.25, length.out = 700 * 700), 700); lim <- 0.8"));
+        if (c.begin) {
+            ASSERT_TRUE(BeginServerWorkspaceSave(server, c.beganIn.string(), "xx"));
+        }
+        ASSERT_TRUE(server.EvalStatement(*c.after == 0 ? "NULL" : c.after));
+        ASSERT_TRUE(SaveServerWorkspace(server, folders, folders.DocumentsFolder));
+        ASSERT_TRUE(server.Assign("image", RValue::Text((documents.path() / ".RData").string())));
+        ASSERT_TRUE(server.Assign("first", RValue::Real(c.matrixFirst ? 1 : 0)));
+        const auto same = server.EvalValue(R"R(local({
+            saved <- setdiff(names(.GlobalEnv), c("image", "first"))
+            if (first == 1) saved <- c("xx", setdiff(saved, "xx"))
+            con <- rawConnection(raw(0), "wb")
+            writeChar("RDB3
+", con, eos = NULL)
+            serialize(as.pairlist(mget(saved, envir = .GlobalEnv)), con, xdr = FALSE,
+                      version = 3L)
+            expected <- rawConnectionValue(con)
+            close(con)
+            identical(readBin(image, "raw", file.size(image)), expected)
+        }))R");
+        ASSERT_TRUE(same.has_value()) << server.LastErrorText();
+        EXPECT_EQ(same->numbers, std::vector<double>{1});
+        EXPECT_EQ(fs::directory_iterator(elsewhere), fs::directory_iterator());
+        for (const auto& entry : fs::directory_iterator(documents.path())) {
+            EXPECT_EQ(entry.path().filename().string().find("Tmp"), std::string::npos);
+        }
+    }
+    EXPECT_FALSE(BeginServerWorkspaceSave(server, folders.DocumentsFolder, "xx; q()"));
+}
+
+// A save that does not fit the disk fails with the system's reason, begun early or
+// not, and leaves the image that was there as it was and no temporary file.
+TEST_F(ServerConnection, ASaveThatDoesNotFitFailsAndLeavesTheOldImage) {
+    testing::SmallDisk disk;
+    TESSELO_REQUIRE_SMALL_DISK(disk);
+    ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+    const fs::path folder = fs::path(disk.File("image")).parent_path();
+    ASSERT_TRUE(server.EvalStatement("rm(list = ls(all.names = TRUE)); a <- 1"));
+    ASSERT_TRUE(SaveServerWorkspace(server, folders, folder.string()));
+    const std::string old = testing::ReadAll(folder / ".RData");
+    for (const bool begun : {false, true}) {
+        SCOPED_TRACE(begun ? "begun" : "not begun");
+        ASSERT_TRUE(server.EvalStatement("xx <- matrix(0.5, 100, 100)"));  // 80 KB
+        if (begun) {
+            ASSERT_TRUE(BeginServerWorkspaceSave(server, folder.string(), "xx"));
+        }
+        EXPECT_FALSE(SaveServerWorkspace(server, folders, folder.string()));
+        EXPECT_NE(server.LastErrorText().find("No space left on device"), std::string::npos)
+            << server.LastErrorText();
+        EXPECT_EQ(testing::ReadAll(folder / ".RData"), old);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{".RData"});
+    }
 }
 
 // After an analysis has saved the workspace, shutdown writes it again only when
