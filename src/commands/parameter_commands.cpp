@@ -1,7 +1,9 @@
 #include "commands/parameter_commands.h"
 
 #include "common/log.h"
+#include "corpus/melodic_sequence.h"
 #include "parameters/derivation.h"
+#include "parameters/melodic_weights.h"
 #include "parameters/parameter_grids.h"
 
 namespace tesselo::commands {
@@ -68,6 +70,89 @@ void DeriveFromInsertionCosts(Workspace& ws, Ui& ui) {
 void ShowParameterGrids(Workspace& ws, Ui& ui) {
     parameters::CreateParameterDataSource(ws.parameters, ws.catalogue, ws.corpus);
     ui.ParameterGridsReplaced();
+}
+
+namespace {
+
+void ShowMelodicGrids(Workspace& ws, Ui& ui) {
+    parameters::CreateMelodicDataSource(ws.melody, ws.corpus);
+    ui.ParameterGridsReplaced();
+}
+
+bool SaveMelodicFile(Workspace& ws, Ui& ui, const std::string& path) {
+    TakeMelodicWeightsFromGrids(ws, ui);
+    const std::string file = parameters::ResolveParameterPath(ws.folders, path);
+    if (const auto reason = parameters::WriteParameterFile(ws.melody, file)) {
+        ui.Message("The melodic weights file " + file + " cannot be saved: " + *reason + ".");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadMelodicWeights(Workspace& ws, Ui& ui, const std::string& path, WeightsLoad how) {
+    parameters::MatchingParameters read;
+    read.Resize(corpus::kMelodicStepCount);
+    const parameters::ParameterLoad load =
+        parameters::ReadParameterFile(parameters::ResolveParameterPath(ws.folders, path), read);
+    if (!load.ok && how == WeightsLoad::Opened) {
+        ui.Message("The melodic weights file " + path + " cannot be read: " + load.problem +
+                   ". The weights stay as they were.");
+        return false;
+    }
+    if (load.ok) {
+        read.CurrentParameterFile = path;
+        ws.melody = std::move(read);
+    } else {
+        parameters::FillMelodicDefaults(ws.melody);
+    }
+    if (how == WeightsLoad::Opened) {
+        ShowMelodicGrids(ws, ui);
+    } else {
+        parameters::CreateMelodicDataSource(ws.melody, ws.corpus);
+    }
+    return load.ok;
+}
+
+void OpenMelodicWeights(Workspace& ws, Ui& ui) {
+    const auto chosen = ui.OpenFile(kMelodicWeightsFilter, ws.folders.DocumentsFolder);
+    if (chosen) {
+        WriteLog(ws.folders, *chosen);
+        LoadMelodicWeights(ws, ui, *chosen, WeightsLoad::Opened);
+    }
+}
+
+void SaveMelodicWeights(Workspace& ws, Ui& ui) {
+    if (ws.melody.CurrentParameterFile.empty()) {
+        SaveMelodicWeightsAs(ws, ui);
+        return;
+    }
+    SaveMelodicFile(ws, ui, ws.melody.CurrentParameterFile);
+}
+
+void SaveMelodicWeightsAs(Workspace& ws, Ui& ui) {
+    const auto chosen = ui.SaveFile(kMelodicWeightsFilter);
+    if (chosen) {
+        SaveMelodicFile(ws, ui, *chosen);
+    }
+}
+
+void RestoreMelodicWeights(Workspace& ws, Ui& ui) {
+    const std::string file = ws.melody.CurrentParameterFile;
+    parameters::FillMelodicDefaults(ws.melody);
+    ws.melody.CurrentParameterFile = file;
+    ShowMelodicGrids(ws, ui);
+}
+
+void TakeMelodicWeightsFromGrids(Workspace& ws, Ui& ui) {
+    if (!ws.melody.DataSource) {
+        return;
+    }
+    ui.FinishGridEdits();
+    if (!parameters::CopyGridsIntoTables(ws.melody)) {
+        ui.Message(parameters::kNonSymmetricMessage);
+    }
 }
 
 void TakeParametersFromGrids(Workspace& ws, Ui& ui) {

@@ -42,6 +42,23 @@ void DeriveFromInsertionCosts(Workspace& ws, Ui& ui);
 // re-binds its grids, is hidden and shown again, and the child windows cascade.
 void ShowParameterGrids(Workspace& ws, Ui& ui);
 
+// The melodic weights (the Melody tab of the parameters window). Start-up reads the
+// bundled file quietly and takes the default weights when it cannot; an Open that
+// fails says why and leaves the weights as they were.
+inline constexpr const char* kMelodicWeightsFilter = "CSV files (*.csv)|*.csv|Any Files|*.*";
+// AtStartup makes the grids' data source without showing the window.
+enum class WeightsLoad { AtStartup, Opened };
+bool LoadMelodicWeights(Workspace& ws, Ui& ui, const std::string& path, WeightsLoad how);
+void OpenMelodicWeights(Workspace& ws, Ui& ui);
+// Save writes the file last read (Save as before any), Save as a chosen one.
+void SaveMelodicWeights(Workspace& ws, Ui& ui);
+void SaveMelodicWeightsAs(Workspace& ws, Ui& ui);
+// The default weights (FillMelodicDefaults) in place of the tables and the grid's edits.
+void RestoreMelodicWeights(Workspace& ws, Ui& ui);
+// Copies the Melody tab's grids back into the melodic weights, as
+// TakeParametersFromGrids does for the neume tables.
+void TakeMelodicWeightsFromGrids(Workspace& ws, Ui& ui);
+
 // Ends an edit still open in the grids and copies the grid tables back into the
 // tables (CopyGridsIntoTables); shows kNonSymmetricMessage once when a mirror cell
 // differed. Does nothing while no data source exists.

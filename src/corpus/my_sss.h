@@ -70,6 +70,10 @@ public:
     // Either may be empty (then their tables hold zeros).
     MySSS(const NeumeCatalogue& catalogue, std::span<const double> insertionCosts,
           std::span<const double> similarity, const Corpus& corpus);
+    // The same over tables whose rows and columns are named by `names` (n names for
+    // n x n tables) in place of the catalogue's neume types.
+    MySSS(std::span<const std::string> names, std::span<const double> insertionCosts,
+          std::span<const double> similarity, const Corpus& corpus);
 
     // The data member names in the order they were registered: "SX", "SS", "ChantNames".
     const std::vector<std::string>& DataMembers() const { return members_; }

@@ -1,0 +1,202 @@
+#include "corpus/melodic_sequence.h"
+
+#include <cstdlib>
+
+#include "corpus/relative_steps.h"
+
+namespace tesselo::corpus {
+namespace {
+
+constexpr int kDegreeC = 0, kDegreeE = 2, kDegreeF = 3, kDegreeB = 6;
+
+// Walks notes one by one and gives the symbol of the step into each note after the
+// first; keeps the diatonic step of the last note with a pitch name.
+class StepReader {
+public:
+    // The symbol of the step into the note; 0 for the first note.
+    int Next(const NoteRecord& note) {
+        const int degree = PitchDegree(note.Letter);
+        const bool first = !started_;
+        started_ = true;
+        if (first) {
+            Place(degree, -1);
+            return 0;
+        }
+        const bool named = degree >= 0 && degree_ >= 0;
+        const int from = step_;
+        const int fromDegree = degree_;
+        Place(degree, note.Relpos);
+        switch (note.Relpos) {
+            case kRelposSame:
+                return kStepUnison;
+            case kRelposUp:
+                return SizedStep(2, 1);
+            case kRelposDown:
+                return SizedStep(2, -1);
+            case kRelposUpSemitone:
+                return SizedStep(1, 1);
+            case kRelposDownSemitone:
+                return SizedStep(1, -1);
+            default:
+                break;
+        }
+        if (!named) {
+            switch (note.Relpos) {
+                case kRelposUpLeap:
+                    return kStepUpLeap;
+                case kRelposDownLeap:
+                    return kStepDownLeap;
+                case kRelposUpUnsure:
+                    return kStepUpUnsure;
+                case kRelposDownUnsure:
+                    return kStepDownUnsure;
+                default:
+                    return kStepUnknown;
+            }
+        }
+        const int d = step_ - from;
+        const int size = std::abs(d);
+        if (size == 0) {
+            return kStepUnison;
+        }
+        const int direction = d > 0 ? 1 : -1;
+        if (size == 1) {
+            // A leap code on a second cannot be sung with b as the only flat; the
+            // nearest is the tone. Otherwise the names tell e-f and b-c apart.
+            const bool leap = note.Relpos == kRelposUpLeap || note.Relpos == kRelposDownLeap;
+            const auto pair = [&](int x, int y) {
+                return (fromDegree == x && degree_ == y) || (fromDegree == y && degree_ == x);
+            };
+            const bool semitone = !leap && (pair(kDegreeE, kDegreeF) || pair(kDegreeB, kDegreeC));
+            return SizedStep(semitone ? 1 : 2, direction);
+        }
+        return SizedStep(std::min(size + 1, 8), direction);
+    }
+
+private:
+    void Place(int degree, int relpos) {
+        if (degree < 0) {
+            degree_ = -1;
+            return;
+        }
+        step_ = degree_ < 0 ? 28 + degree : DiatonicStepFrom(step_, degree, relpos);
+        degree_ = degree;
+    }
+
+    bool started_ = false;
+    int degree_ = -1;  // of the last note; -1 without a pitch name
+    int step_ = 0;     // the last named note's diatonic step
+};
+
+}  // namespace
+
+int SizedStep(int size, int direction) { return direction > 0 ? 1 + size : 9 + size; }
+
+int StepDirection(int symbol) {
+    if (symbol >= 2 && symbol <= 9) {
+        return 1;
+    }
+    if (symbol >= 10 && symbol <= 17) {
+        return -1;
+    }
+    switch (symbol) {
+        case kStepUpLeap:
+        case kStepUpUnsure:
+            return 1;
+        case kStepDownLeap:
+        case kStepDownUnsure:
+            return -1;
+        default:
+            return 0;
+    }
+}
+
+int StepSize(int symbol) {
+    if (symbol == kStepUnison) {
+        return 0;
+    }
+    if (symbol >= 2 && symbol <= 9) {
+        return symbol - 1;
+    }
+    if (symbol >= 10 && symbol <= 17) {
+        return symbol - 9;
+    }
+    return -1;
+}
+
+int StepSymbolOf(std::string_view name) {
+    for (int k = 0; k < kMelodicStepCount; ++k) {
+        if (kMelodicStepNames[static_cast<std::size_t>(k)] == name) {
+            return k + 1;
+        }
+    }
+    return 0;
+}
+
+MelodicSequence MelodicSequenceOf(const ChantRecord& chant) {
+    MelodicSequence out;
+    StepReader reader;
+    Long note = 0;
+    Long neumeIndex = 0;
+    bool phraseOpened = false;  // a record that opens a phrase since the last note
+    for (std::size_t r = 0; r < chant.VerseRecords.size(); ++r) {
+        const VerseRecord& record = chant.VerseRecords[r];
+        phraseOpened = phraseOpened || (r > 0 && record.NewPhrase);
+        for (std::size_t l = 0; l < record.Neumes.size(); ++l) {
+            ++neumeIndex;
+            for (const NoteRecord& n : record.Neumes[l].Notes) {
+                ++note;
+                out.NoteNeumes.push_back(neumeIndex);
+                const int symbol = reader.Next(n);
+                if (note == 1) {
+                    phraseOpened = false;
+                    continue;
+                }
+                out.Steps.push_back(phraseOpened ? kStepPhrase : symbol);
+                phraseOpened = false;
+                out.NoteIndexes.push_back(note);
+                out.RecordIndexes.push_back(static_cast<Integer>(r + 1));
+                out.Positions.push_back(static_cast<Integer>(l + 1));
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::int32_t> MelodicSteps(std::span<const NeumeRecord> neumes) {
+    std::vector<std::int32_t> steps;
+    StepReader reader;
+    bool first = true;
+    for (const NeumeRecord& neume : neumes) {
+        for (const NoteRecord& n : neume.Notes) {
+            const int symbol = reader.Next(n);
+            if (!first) {
+                steps.push_back(symbol);
+            }
+            first = false;
+        }
+    }
+    return steps;
+}
+
+std::vector<std::int32_t> MelodicStepsOfPitches(std::span<const NamedPitch> pitches) {
+    // The notes as the chant readers write them: the pitch name, and the relative
+    // position from the step in semitones.
+    static constexpr int kSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+    NeumeRecord neume;
+    int previous = 0;
+    for (std::size_t k = 0; k < pitches.size(); ++k) {
+        const NamedPitch& p = pitches[k];
+        const int degree = ((p.step % 7) + 7) % 7;
+        const int octave = (p.step - degree) / 7;
+        const int semitone = octave * 12 + kSemitones[degree] - (p.flat ? 1 : 0);
+        NoteRecord note;
+        note.Letter = static_cast<unsigned char>("cdefgab"[degree]);
+        note.Relpos = k == 0 ? Integer{0} : RelposOf(semitone - previous);
+        previous = semitone;
+        neume.Notes.push_back(note);
+    }
+    return MelodicSteps(std::span<const NeumeRecord>(&neume, 1));
+}
+
+}  // namespace tesselo::corpus
