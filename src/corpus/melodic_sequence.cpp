@@ -1,7 +1,10 @@
 #include "corpus/melodic_sequence.h"
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
+#include "corpus/gabc_reader.h"
 #include "corpus/relative_steps.h"
 
 namespace tesselo::corpus {
@@ -179,24 +182,40 @@ std::vector<std::int32_t> MelodicSteps(std::span<const NeumeRecord> neumes) {
     return steps;
 }
 
-std::vector<std::int32_t> MelodicStepsOfPitches(std::span<const NamedPitch> pitches) {
-    // The notes as the chant readers write them: the pitch name, and the relative
-    // position from the step in semitones.
-    static constexpr int kSemitones[] = {0, 2, 4, 5, 7, 9, 11};
-    NeumeRecord neume;
-    int previous = 0;
-    for (std::size_t k = 0; k < pitches.size(); ++k) {
-        const NamedPitch& p = pitches[k];
-        const int degree = ((p.step % 7) + 7) % 7;
-        const int octave = (p.step - degree) / 7;
-        const int semitone = octave * 12 + kSemitones[degree] - (p.flat ? 1 : 0);
-        NoteRecord note;
-        note.Letter = static_cast<unsigned char>("cdefgab"[degree]);
-        note.Relpos = k == 0 ? Integer{0} : RelposOf(semitone - previous);
-        previous = semitone;
-        neume.Notes.push_back(note);
+std::vector<std::int32_t> StepsOfGabcPitches(std::string_view notes, std::string_view clef,
+                                             const NeumeCatalogue& catalogue) {
+    const bool clefOk =
+        (clef.size() == 2 && (clef[0] == 'c' || clef[0] == 'f') && clef[1] >= '1' &&
+         clef[1] <= '5') ||
+        (clef.size() == 3 && clef.substr(0, 2) == "cb" && clef[2] >= '1' && clef[2] <= '5');
+    if (!clefOk) {
+        throw std::invalid_argument("the clef \"" + std::string(clef) +
+                                    "\" is none of c1 to c5, f1 to f5, cb1 to cb5");
     }
-    return MelodicSteps(std::span<const NeumeRecord>(&neume, 1));
+    // Only pitch letters and signs reach the GABC reader, so the text cannot be read
+    // as anything but one group of notes.
+    std::string group;
+    for (const char c : notes) {
+        if (c == ' ') {
+            continue;
+        }
+        const char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const bool letter = lower >= 'a' && lower <= 'm';
+        const bool sign =
+            (c == 'x' || c == 'y') && !group.empty() && group.back() >= 'a' && group.back() <= 'm';
+        if (!letter && !sign) {
+            throw std::invalid_argument(std::string("\"") + c +
+                                        "\" is not a GABC pitch letter (a to m) or sign (x, y)");
+        }
+        group += sign ? c : lower;
+    }
+    const std::string text = "name:melody;\n%%\n(" + std::string(clef) + ") (" + group + ")\n";
+    ChantRecord chant = ParseGabc(text, "melody", catalogue).chant;
+    std::vector<std::int32_t> steps;
+    for (const Long s : MelodicSequenceOf(chant).Steps) {
+        steps.push_back(s);
+    }
+    return steps;
 }
 
 }  // namespace tesselo::corpus

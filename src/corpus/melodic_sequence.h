@@ -48,12 +48,12 @@ MelodicSequence MelodicSequenceOf(const ChantRecord& chant);
 // The steps of a run of neumes (a search pattern): one from each note to the next.
 std::vector<std::int32_t> MelodicSteps(std::span<const NeumeRecord> neumes);
 
-// The steps of notes given by their pitch names alone (c .. b, flat marked) read in
-// order, as a singer reads them: each step the nearest way to the next name.
-struct NamedPitch {
-    int step = 0;  // diatonic step, 7 to the octave
-    bool flat = false;
-};
-std::vector<std::int32_t> MelodicStepsOfPitches(std::span<const NamedPitch> pitches);
+// The steps of a melody written as GABC pitch letters (a to m, upper or lower case,
+// blanks ignored; a letter followed by x or y is a flat or natural sign at that place,
+// holding for the later notes there) read under a GABC clef (c1 to c5, f1 to f5, cb1 to
+// cb5), as the GABC import reads them. Throws std::invalid_argument for anything else,
+// naming what cannot be read.
+std::vector<std::int32_t> StepsOfGabcPitches(std::string_view notes, std::string_view clef,
+                                             const NeumeCatalogue& catalogue);
 
 }  // namespace tesselo::corpus

@@ -21,7 +21,9 @@ std::string MatchCsv(const SearchState& state, const parameters::MatchingParamet
         pattern.push_back(neume.TypeIndex);
     }
     const alignment::Scoring scoring(p.SimilarityMatrix, p.InsertionCosts, p.n);
-    const double base = PatternBase(pattern, scoring);
+    // A Melody search kept its base, which the neume weights do not give.
+    const double base = state.SearchedBasis == Basis::Melody ? state.SearchBase
+                                                             : PatternBase(pattern, scoring);
     std::string text = "chant,FullName,first,last,score,percentage\r\n";
     const std::size_t chants = std::min({state.MatchFound.size(), state.ChantMatches.size(),
                                          state.MatchScores.size(), state.SearchedChants.size()});

@@ -131,15 +131,22 @@ TEST(MelodicSequence, WithoutPitchNamesTheCodesGiveWhatTheyCan) {
     }
 }
 
-TEST(MelodicSequence, PitchesGiveTheStepsTheirNotesWouldGiveInAChant) {
-    // f g a b-flat a g, c4 letters f g h ix i h g.
-    const std::vector<NamedPitch> pitches = {{31, false}, {32, false}, {33, false},
-                                             {34, true},  {33, false}, {32, false}};
-    std::vector<Long> steps;
-    for (const std::int32_t s : MelodicStepsOfPitches(pitches)) {
-        steps.push_back(s);
+TEST(MelodicSequence, GabcPitchLettersGiveTheStepsOfTheSameNotesInAChant) {
+    const auto chantSteps = [](const std::string& gabc) {
+        const std::vector<Long> steps = FromGabc(gabc).MelodySeq.Steps;
+        return std::vector<std::int32_t>(steps.begin(), steps.end());
+    };
+    EXPECT_EQ(StepsOfGabcPitches("fgh ixihg", "c4", Bundled()), chantSteps("(c4) A(fgh) b(ixihg)"));
+    EXPECT_EQ(StepsOfGabcPitches("FGH", "f3", Bundled()), chantSteps("(f3) A(fgh)"));
+    EXPECT_EQ(StepsOfGabcPitches("hiyih", "cb3", Bundled()), chantSteps("(cb3) A(hiyih)"));
+    EXPECT_TRUE(StepsOfGabcPitches("g", "c4", Bundled()).empty()) << "one note has no step";
+    // Nothing but letters and signs reaches the GABC reader.
+    for (const char* bad : {"fg)(h", "f;g", "xf", "fn", "f::g"}) {
+        EXPECT_THROW(StepsOfGabcPitches(bad, "c4", Bundled()), std::invalid_argument) << bad;
     }
-    EXPECT_EQ(steps, FromGabc("(c4) A(fgh) b(ixihg)").MelodySeq.Steps);
+    for (const char* clef : {"c0", "g2", "c4)", "", "cb"}) {
+        EXPECT_THROW(StepsOfGabcPitches("fg", clef, Bundled()), std::invalid_argument) << clef;
+    }
 }
 
 TEST(MelodicSequence, SymbolsKnowTheirDirectionAndSize) {

@@ -11,6 +11,7 @@
 #include "corpus/chant_structure.h"
 #include "corpus/gabc_import.h"
 #include "notation/recording_canvas.h"
+#include "search_fixture.h"
 #include "parameters/derivation.h"
 #include "search/pattern_search.h"
 #include "testing/scripted_ui.h"
@@ -33,6 +34,7 @@ const Workspace* Graduale() {
             return nullptr;
         }
         auto made = std::make_unique<Workspace>();
+        made->folders = testing::TestFolders();
         made->catalogue = corpus::ReadNeumeCatalogueFile(
             (tesselo::testing::ProgramFolder() / "neumes.dat").string());
         parameters::FillFromNoteNumbers(made->parameters, made->catalogue);
