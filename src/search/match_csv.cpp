@@ -22,8 +22,8 @@ std::string MatchCsv(const SearchState& state, const parameters::MatchingParamet
     }
     const alignment::Scoring scoring(p.SimilarityMatrix, p.InsertionCosts, p.n);
     // A Melody search kept its base, which the neume weights do not give.
-    const double base = state.SearchedBasis == Basis::Melody ? state.SearchBase
-                                                             : PatternBase(pattern, scoring);
+    const double base =
+        state.SearchedBasis == Basis::Melody ? state.SearchBase : PatternBase(pattern, scoring);
     std::string text = "chant,FullName,first,last,score,percentage\r\n";
     const std::size_t chants = std::min({state.MatchFound.size(), state.ChantMatches.size(),
                                          state.MatchScores.size(), state.SearchedChants.size()});

@@ -11,9 +11,9 @@
 #include "corpus/chant_structure.h"
 #include "corpus/gabc_import.h"
 #include "notation/recording_canvas.h"
-#include "search_fixture.h"
 #include "parameters/derivation.h"
 #include "search/pattern_search.h"
+#include "search_fixture.h"
 #include "testing/scripted_ui.h"
 #include "testing/test_paths.h"
 
