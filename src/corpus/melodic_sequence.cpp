@@ -63,14 +63,17 @@ public:
             return kStepUnison;
         }
         const int direction = d > 0 ? 1 : -1;
+        const bool leap = note.Relpos == kRelposUpLeap || note.Relpos == kRelposDownLeap;
+        if (size == 1 && leap) {
+            // More than a tone between neighbouring names, with b the only flat: a ninth.
+            return SizedStep(8, direction);
+        }
         if (size == 1) {
-            // A leap code on a second cannot be sung with b as the only flat; the
-            // nearest is the tone. Otherwise the names tell e-f and b-c apart.
-            const bool leap = note.Relpos == kRelposUpLeap || note.Relpos == kRelposDownLeap;
+            // The names tell e-f and b-c from the other seconds.
             const auto pair = [&](int x, int y) {
                 return (fromDegree == x && degree_ == y) || (fromDegree == y && degree_ == x);
             };
-            const bool semitone = !leap && (pair(kDegreeE, kDegreeF) || pair(kDegreeB, kDegreeC));
+            const bool semitone = pair(kDegreeE, kDegreeF) || pair(kDegreeB, kDegreeC);
             return SizedStep(semitone ? 1 : 2, direction);
         }
         return SizedStep(std::min(size + 1, 8), direction);
