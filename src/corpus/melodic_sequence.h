@@ -14,8 +14,9 @@ namespace tesselo::corpus {
 // position: "=", ".5+", "+", ".5-" and "-" are taken from the code as it stands (they
 // tell unison, semitones and tones apart); a leap or a step of unsure size takes its
 // size from the pitch names, counted in diatonic steps in the code's direction ("+3" a
-// third up ... "+8" an octave or more; a leap between neighbouring names is a ninth). Where a note lacks a pitch name only the code
-// is left: "++" / "--" a leap of unknown size, "?+" / "?-" a step of unknown size,
+// third up ... "+8" an octave or more; a leap between neighbouring names is a ninth). Where a note
+// lacks a pitch name only the code is left: "++" / "--" a leap of unknown size, "?+" / "?-" a step
+// of unknown size,
 // "?" a step of unknown direction. "|" is the step across a phrase boundary.
 inline constexpr int kMelodicStepCount = 23;
 inline constexpr std::array<std::string_view, kMelodicStepCount> kMelodicStepNames = {
