@@ -143,8 +143,8 @@ MySSS::MySSS(const NeumeCatalogue& catalogue, std::span<const double> insertionC
     : MySSS(TypeNames(catalogue), insertionCosts, similarity, corpus) {}
 
 MySSS::MySSS(std::span<const std::string> names, std::span<const double> insertionCosts,
-             std::span<const double> similarity, const Corpus& corpus)
-    : MySX("SX", {"neumeID", "insertionCost"},
+             std::span<const double> similarity, const Corpus& corpus, GridHeadings headings)
+    : MySX("SX", {std::string(headings.costRows), "insertionCost"},
            {DataTable::FieldType::Text, DataTable::FieldType::Double}),
       MySS("SS", {}, {}),
       mychants("ChantNames", {"Chant"}, {DataTable::FieldType::Text}),
@@ -157,7 +157,7 @@ MySSS::MySSS(std::span<const std::string> names, std::span<const double> inserti
                      ValueOr0(insertionCosts, static_cast<std::size_t>(i - 1))});
     }
 
-    std::vector<std::string> ssNames{std::string(kGridHeading)};
+    std::vector<std::string> ssNames{std::string(headings.similarityRows)};
     std::vector<DataTable::FieldType> ssTypes{DataTable::FieldType::Text};
     for (int c = 1; c <= n; ++c) {
         ssNames.push_back(names[static_cast<std::size_t>(c - 1)]);

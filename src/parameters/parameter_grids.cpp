@@ -15,9 +15,9 @@ void CreateParameterDataSource(MatchingParameters& p, const corpus::NeumeCatalog
 
 void CreateMelodicDataSource(MatchingParameters& weights, const corpus::Corpus& corpus) {
     const std::vector<std::string> names = MelodicStepNames();
-    weights.DataSource =
-        std::make_shared<corpus::MySSS>(std::span<const std::string>(names), weights.InsertionCosts,
-                                        weights.SimilarityMatrix, corpus);
+    weights.DataSource = std::make_shared<corpus::MySSS>(
+        std::span<const std::string>(names), weights.InsertionCosts, weights.SimilarityMatrix,
+        corpus, corpus::GridHeadings{.similarityRows = "from step", .costRows = "step"});
 }
 
 bool CopyGridsIntoTables(MatchingParameters& p) {
