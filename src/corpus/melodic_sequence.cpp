@@ -160,9 +160,6 @@ MelodicSequence MelodicSequenceOf(const ChantRecord& chant) {
                 }
                 out.Steps.push_back(phraseOpened ? kStepPhrase : symbol);
                 phraseOpened = false;
-                out.NoteIndexes.push_back(note);
-                out.RecordIndexes.push_back(static_cast<Integer>(r + 1));
-                out.Positions.push_back(static_cast<Integer>(l + 1));
             }
         }
     }

@@ -46,6 +46,20 @@ int StepSymbolOf(std::string_view name);
 // the phrase symbol. Does not need the derived fields.
 MelodicSequence MelodicSequenceOf(const ChantRecord& chant);
 
+// Where step s (1-based) of a derived chant comes from: the note it leads to (1-based
+// in the NoteSeq; it leaves the note before), that note's verse record and neume
+// (its Position there, and its place in the NeumeSeq).
+inline Long MelodicStepNote(std::size_t s) { return static_cast<Long>(s + 1); }
+inline Integer MelodicStepRecord(const ChantRecord& chant, std::size_t s) {
+    return chant.NoteSeq.RecordIndexes[s];
+}
+inline Integer MelodicStepPosition(const ChantRecord& chant, std::size_t s) {
+    return chant.NoteSeq.NeumePositions[s];
+}
+inline Long MelodicStepNeume(const ChantRecord& chant, std::size_t s) {
+    return chant.MelodySeq.NoteNeumes[s];
+}
+
 // The steps of a run of neumes (a search pattern): one from each note to the next.
 std::vector<std::int32_t> MelodicSteps(std::span<const NeumeRecord> neumes);
 

@@ -81,13 +81,11 @@ struct NoteSequence {
 
 // A chant's melody as the steps from each note to the next, in reading order across
 // neumes, syllables and records (see corpus/melodic_sequence.h): step s leads from note
-// s to note s + 1 of the NoteSeq. Element s - 1 describes step s.
+// s to note s + 1 of the NoteSeq, whose arrays give that note's record and neume
+// position (MelodicStepNote and the like there). Element s - 1 describes step s.
 struct MelodicSequence {
-    std::vector<Long> Steps;             // the step's symbol, 1..kMelodicStepCount
-    std::vector<Long> NoteIndexes;       // the note the step leads to (s + 1)
-    std::vector<Integer> RecordIndexes;  // the verse record of that note's neume
-    std::vector<Integer> Positions;      // that neume's Position in its record
-    std::vector<Long> NoteNeumes;        // per note: its neume's 1-based NeumeSeq position
+    std::vector<Long> Steps;       // the step's symbol, 1..kMelodicStepCount
+    std::vector<Long> NoteNeumes;  // per note: its neume's 1-based NeumeSeq position
     std::size_t size() const { return Steps.size(); }
     bool operator==(const MelodicSequence&) const = default;
 };

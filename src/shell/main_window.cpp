@@ -411,7 +411,7 @@ void MainWindow::BuildStatusBar() {
     statusBar()->addPermanentWidget(chantsStatus_);
     statusBar()->addPermanentWidget(metricStatus_);
     for (QRadioButton* option : {panel_->Subseq, panel_->Align_all, panel_->FreeEnd, panel_->Chant,
-                                 panel_->Verse, panel_->Phrase}) {
+                                 panel_->Verse, panel_->Phrase, panel_->Melody}) {
         connect(option, &QRadioButton::toggled, this, [this] { UpdateStatus(); });
     }
     UpdateStatus();

@@ -75,14 +75,20 @@ TEST(MelodicSequence, APhraseBoundaryIsAStepOfItsOwnAndEveryStepKnowsItsNote) {
     const ChantRecord chant = FromGabc("(c4) A(fg) ve(h) (;) Ma(g)ri(h)a(hg)");
     EXPECT_EQ(Names(chant.MelodySeq.Steps), "+ + | + = -");
     ASSERT_EQ(chant.MelodySeq.size() + 1, chant.NoteSeq.size());
-    for (std::size_t s = 0; s < chant.MelodySeq.size(); ++s) {
-        const auto note = static_cast<std::size_t>(chant.MelodySeq.NoteIndexes[s]);
-        EXPECT_EQ(note, s + 2) << "step " << s + 1 << " leads to the next note";
-        EXPECT_EQ(chant.MelodySeq.RecordIndexes[s], chant.NoteSeq.RecordIndexes[note - 1]);
-        EXPECT_EQ(chant.MelodySeq.Positions[s], chant.NoteSeq.NeumePositions[note - 1]);
-        const auto neume = static_cast<std::size_t>(chant.MelodySeq.NoteNeumes[note - 1]);
-        EXPECT_EQ(chant.NeumeSeq.RecordIndexes[neume - 1], chant.MelodySeq.RecordIndexes[s]);
-        EXPECT_EQ(chant.NeumeSeq.Positions[neume - 1], chant.MelodySeq.Positions[s]);
+    for (std::size_t s = 1; s <= chant.MelodySeq.size(); ++s) {
+        const auto note = static_cast<std::size_t>(MelodicStepNote(s));
+        EXPECT_EQ(note, s + 1) << "step " << s << " leads to the next note";
+        const auto neume = static_cast<std::size_t>(MelodicStepNeume(chant, s));
+        EXPECT_EQ(chant.NeumeSeq.RecordIndexes[neume - 1], MelodicStepRecord(chant, s));
+        EXPECT_EQ(chant.NeumeSeq.Positions[neume - 1], MelodicStepPosition(chant, s));
+        // The note there is the one the step leads to: f g a, g a a g.
+        const auto& record =
+            chant.VerseRecords[static_cast<std::size_t>(MelodicStepRecord(chant, s) - 1)];
+        const auto& neumeHeld =
+            record.Neumes[static_cast<std::size_t>(MelodicStepPosition(chant, s) - 1)];
+        const auto& reached =
+            neumeHeld.Notes[static_cast<std::size_t>(chant.NoteSeq.NoteIndexes[note - 1] - 1)];
+        EXPECT_EQ(reached.Letter, "fgagaag"[note - 1]) << "step " << s;
     }
 }
 
