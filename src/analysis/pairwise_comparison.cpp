@@ -105,13 +105,14 @@ static_assert(kPairChunk % kChunk == 0 && kPairChunk % kScoreChunk == 0,
 // How often the calling thread reports progress and looks for a cancel.
 constexpr std::chrono::milliseconds kReportInterval{50};
 
+// A unit too long to compare: its neumes, or on the Melody basis its steps.
 std::string TooLongMessage(const std::vector<Unit>& units, const corpus::Corpus& corpus,
-                           std::size_t u) {
+                           std::size_t u, std::size_t length, const char* elements) {
     const Unit& unit = units[u];
     return "unit " + std::to_string(u + 1) + " (" + corpus.Chant(unit.chantIndex).FullName +
-           ") has " + std::to_string(unit.length) +
-           " neumes; the comparison takes units of up to " + std::to_string(kMaxUnitNeumes) +
-           " neumes";
+           ") has " + std::to_string(length) + " " + elements +
+           "; the comparison takes units of up to " + std::to_string(kMaxUnitNeumes) + " " +
+           elements;
 }
 
 enum class RunStatus { Done, Cancelled, OutOfMemory };
@@ -317,7 +318,9 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
             stretches.push_back(NeumeStretch(corpus, unitTable[u]));
         }
         if (stretches.back().size() > static_cast<std::size_t>(kMaxUnitNeumes)) {
-            return {ComparisonStatus::TooLong, TooLongMessage(unitTable, corpus, u)};
+            return {ComparisonStatus::TooLong,
+                    TooLongMessage(unitTable, corpus, u, stretches.back().size(),
+                                   melody ? "melodic steps" : "neumes")};
         }
     }
     const ComparisonOutcome outOfMemory{

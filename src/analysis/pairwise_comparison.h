@@ -16,8 +16,8 @@ namespace tesselo::analysis {
 
 // The most matching subsequences kept for one pair of units.
 inline constexpr int kMaxMatchesPerPair = 100;
-// The longest unit the comparison takes: a pair of such units needs about 1 GB of
-// alignment tables in each worker.
+// The longest unit the comparison takes, in neumes (in steps on the Melody basis): a
+// pair of such units needs about 1 GB of alignment tables in each worker.
 inline constexpr int kMaxUnitNeumes = 10000;
 
 // The phases the comparisons report their progress under.

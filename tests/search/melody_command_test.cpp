@@ -77,6 +77,12 @@ TEST_F(MelodyCommand, SearchesForNotesOnAnyPitchAndGivesTheNotesOfEachMatch) {
         EXPECT_EQ(run.status, 0) << c.arguments << run.err;
         EXPECT_EQ(Notes(run), c.expected) << c.arguments;
     }
+    // The CSV gives the notes in two more columns.
+    const std::string csv = dir.File("matches.csv");
+    ASSERT_EQ(Run("search --quiet --cutoff 100 --melody jij --csv " + Quoted(csv)).status, 0);
+    EXPECT_EQ(tesselo::testing::ReadAll(csv),
+              "chant,FullName,first,last,score,percentage,first note,last note\r\n"
+              "2,Alleluia test (mode 5),5,6,4,100,7,9\r\n");
     // The text output names the notes too.
     EXPECT_THAT(Run("search --quiet --melody fgh").out, HasSubstr("notes 1-3"));
     // The Neumes basis prints as before, without notes.
