@@ -128,6 +128,10 @@ int RunSearch(const std::vector<std::string>& argv) {
     if (notes && basis != "melody") {
         throw UsageError("--melody NOTES searches on the melody basis");
     }
+    if (names && basis == "melody") {
+        throw UsageError(
+            "--basis melody searches for --melody NOTES: catalogue types carry no pitches");
+    }
     if (args.Value("--clef") && !notes) {
         throw UsageError("--clef goes with --melody NOTES");
     }
@@ -208,7 +212,7 @@ int RunSearch(const std::vector<std::string>& argv) {
 
 const Registration kRegistration{
     {"search",
-     "(--pattern NAMES | [--basis melody] --melody NOTES [--clef c4]) [--basis neumes|melody] "
+     "(--pattern NAMES | [--basis melody] --melody NOTES [--clef c4]) "
      "[--text WORDS] [--cutoff PERCENT] [--phrase-ends] [--chants 1,3] [--pdf OUT.pdf] [--csv "
      "OUT.csv] [--json] [--quiet] "
      "[--catalogue FILE] [--parameters FILE] [--melody-parameters FILE] FILE...",
@@ -217,7 +221,7 @@ const Registration kRegistration{
      "match. On a terminal, standard error shows how far the search has come; --quiet "
      "silences it. --basis melody searches for the steps from note to note (transposition and "
      "neume grouping aside) under the melodic weights (the bundled melody.csv, or "
-     "--melody-parameters FILE): the steps of the --pattern neumes, or of --melody NOTES, GABC "
+     "--melody-parameters FILE): the steps of --melody NOTES, GABC "
      "pitch letters a to m (blanks ignored, ixi a flattened i) read under --clef (c4 unless "
      "given); each match then gives its notes too (in --json: notes, first and last, 1-based). "
      "--text WORDS keeps to the matches under those words (case and accents aside); alone it "

@@ -53,6 +53,11 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
         ui.Message(kEnterPatternFirst);
         return;
     }
+    if (ws.search.PatternDefined && melody && ws.search.MelodicPattern.empty() &&
+        search::FromTemplatesWithoutPitches(ws.search.SearchPattern)) {
+        ui.Message(kPatternWithoutPitches);
+        return;
+    }
     if (ws.search.PatternDefined && melody && search::PatternSteps(ws.search).steps.empty()) {
         ui.Message(kNoMelodicStep);
         return;

@@ -10,6 +10,9 @@ namespace tesselo::commands {
 
 inline constexpr const char* kEnterPatternFirst = "You must enter a pattern first";
 inline constexpr const char* kNoMatchesFound = "no matches found";
+inline constexpr const char* kPatternWithoutPitches =
+    "The pattern's neumes come from the catalogue and carry no pitches: the Melody basis "
+    "searches for the melody of neumes marked in a chant.";
 inline constexpr const char* kNoMelodicStep =
     "The pattern has fewer than two notes: the Melody basis searches for the steps between "
     "notes.";
@@ -33,7 +36,8 @@ void FinishEnterSearchPattern(Workspace& ws, Ui& ui, notation::Canvas& picture2)
 // is checked and matches were found; enables Print matches when there are matches,
 // disables it otherwise and says kNoMatchesFound. Without a pattern it shows
 // kEnterPatternFirst and changes nothing (a text alone needs no pattern); on Melody a
-// pattern of fewer than two notes shows kNoMelodicStep.
+// pattern built in the pattern editor from catalogue templates without pitch names
+// shows kPatternWithoutPitches, and one of fewer than two notes kNoMelodicStep.
 void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
                           notation::WindowPort& matchReportWindow);
 

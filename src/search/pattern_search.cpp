@@ -97,6 +97,15 @@ MelodicPatternSteps PatternSteps(const SearchState& state) {
     return out;
 }
 
+bool FromTemplatesWithoutPitches(const std::vector<corpus::NeumeRecord>& pattern) {
+    return std::all_of(pattern.begin(), pattern.end(), [](const corpus::NeumeRecord& neume) {
+        return neume.Position == 0 &&
+               std::all_of(neume.Notes.begin(), neume.Notes.end(), [](const corpus::NoteRecord& n) {
+                   return corpus::PitchDegree(n.Letter) < 0;
+               });
+    });
+}
+
 namespace {
 
 // Each place where the words stand, as a match of the neumes under it.

@@ -52,6 +52,10 @@ struct MelodicPatternSteps {
     std::vector<corpus::Long> noteNeumes;
 };
 MelodicPatternSteps PatternSteps(const SearchState& state);
+// Whether a pattern is made of catalogue templates (the pattern editor's neumes, at
+// Position 0) whose notes have no pitch names: their relative positions are the
+// type's generic outline, not a melody.
+bool FromTemplatesWithoutPitches(const std::vector<corpus::NeumeRecord>& pattern);
 
 inline constexpr std::string_view kSearchPhase = "search";
 

@@ -143,8 +143,20 @@ TEST(MelodicSearch, PhraseEndsAndTheWordsKeepTheMatchesTheyAskFor) {
     EXPECT_THAT(Log(ws), HasSubstr("search Neumes text alleluia\r\n"));
 }
 
-TEST(MelodicSearch, APatternOfOneNoteOrNoneIsRefused) {
+TEST(MelodicSearch, APatternWithoutAMelodyIsRefused) {
     Workspace ws = Chants();
+    // The pattern editor's neumes: catalogue templates, without pitch names.
+    ws.search.SearchPattern = {ws.catalogue.Types[4], ws.catalogue.Types[5]};
+    ws.search.PatternDefined = true;
+    {
+        tesselo::testing::ScriptedUi ui;
+        notation::RecordingCanvas report = notation::RecordingCanvas::Window();
+        commands::SearchSelectedChants(ws, ui, Panel(Basis::Melody), report);
+        EXPECT_THAT(ui.MessageTexts(), ElementsAre(commands::kPatternWithoutPitches));
+        commands::SearchSelectedChants(ws, ui, Panel(Basis::Neumes), report);
+        EXPECT_TRUE(ws.search.MatchFound[0]) << "the same pattern serves the Neumes basis";
+        ws.search.MatchFound.clear();
+    }
     ws.search.SearchPattern = {ws.corpus.Chants[0].VerseRecords[3].Neumes[0]};  // one note
     ws.search.PatternDefined = true;
     tesselo::testing::ScriptedUi ui;

@@ -100,6 +100,7 @@ TEST_F(MelodyCommand, RefusesWhatItCannotRead) {
         "--basis tune --pattern pes",
         "--clef c4 --pattern pes",
         "--pattern pes --melody fg",
+        "--basis melody --pattern pes",
         "",
     };
     for (const char* arguments : refused) {
