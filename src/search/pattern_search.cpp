@@ -112,11 +112,11 @@ namespace {
 void MatchWordsAlone(SearchState& state, int c, const corpus::ChantRecord& chant,
                      const std::vector<NoteRange>& places) {
     const auto chantIndex = static_cast<std::size_t>(c - 1);
+    const auto& noteNeumes = chant.MelodySeq.NoteNeumes;
     for (const NoteRange& notes : places) {
-        if (notes.first > notes.last) {
-            continue;  // words without notes
+        if (notes.first > notes.last || static_cast<std::size_t>(notes.last) > noteNeumes.size()) {
+            continue;  // words without notes (or a chant not derived)
         }
-        const auto& noteNeumes = chant.MelodySeq.NoteNeumes;
         alignment::AlignmentPairs pairs;
         for (std::int32_t d = noteNeumes[static_cast<std::size_t>(notes.last - 1)];
              d >= noteNeumes[static_cast<std::size_t>(notes.first - 1)]; --d) {
