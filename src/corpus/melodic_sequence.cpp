@@ -1,5 +1,6 @@
 #include "corpus/melodic_sequence.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
