@@ -104,7 +104,7 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     ws.search.SearchedChants = std::move(next.SearchedChants);
     ws.search.SearchedBasis = next.SearchedBasis;
     ws.search.MatchNotes = std::move(next.MatchNotes);
-    ws.search.SearchBase = next.SearchBase;
+    ws.search.PatternBase = next.PatternBase;
     if (!found) {
         ui.Message(kNoMatchesFound);
         ws.menus.PrintMatches = false;

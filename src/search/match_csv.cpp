@@ -23,7 +23,7 @@ std::string MatchCsv(const SearchState& state, const parameters::MatchingParamet
     const alignment::Scoring scoring(p.SimilarityMatrix, p.InsertionCosts, p.n);
     // A Melody search kept its base, which the neume weights do not give.
     const double base =
-        state.SearchedBasis == Basis::Melody ? state.SearchBase : PatternBase(pattern, scoring);
+        state.SearchedBasis == Basis::Melody ? state.PatternBase : PatternBase(pattern, scoring);
     // A Melody or text search gives the notes of each match too.
     const bool withNotes = !state.MatchNotes.empty();
     std::string text = std::string("chant,FullName,first,last,score,percentage") +

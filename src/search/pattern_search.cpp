@@ -289,7 +289,7 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
     state.SearchedBasis = request.basis;
     state.MatchNotes = melody || !words.empty() ? std::move(next.MatchNotes)
                                                 : std::vector<std::vector<NoteRange>>{};
-    state.SearchBase = base;
+    state.PatternBase = base;
     return anyFound;
 }
 

@@ -20,6 +20,9 @@ struct SearchState {
     std::vector<std::vector<alignment::AlignmentPairs>> ChantMatches;
     // MatchScores[c - 1][k]: the alignment score of match k + 1 of chant c.
     std::vector<std::vector<double>> MatchScores;
+    // 100 % of the last search: the pattern's insertion costs under the weights it ran
+    // with, so that a match's percentage does not follow later edits of the weights.
+    double PatternBase = 0;
     // SearchedChants[c - 1]: chant c as it was searched, kept for the chants with
     // matches only (the others stay empty). The match report draws from these, so
     // that chants loaded, emptied or reordered after the search cannot mislead it.
@@ -32,8 +35,6 @@ struct SearchState {
     // notes it holds (MatchNotes[c - 1][k] for match k + 1 of chant c; empty on Neumes).
     Basis SearchedBasis = Basis::Neumes;
     std::vector<std::vector<NoteRange>> MatchNotes;
-    // 100 % of the last search: the pattern's insertion costs under its weights.
-    double SearchBase = 0;
 };
 
 }  // namespace tesselo::search
