@@ -37,24 +37,38 @@ bool SaveParameterFile(Workspace& ws, Ui& ui, const std::string& path) {
     return true;
 }
 
-bool ConfirmExit(Workspace& ws, Ui& ui) {
-    if (ws.parameters.DataSource) {
-        ui.FinishGridEdits();
-    }
-    if (!parameters::WeightsUnsaved(ws.parameters)) {
+namespace {
+
+// Asks whether to save one set of weights that changed; true when the program may end.
+template <typename Save>
+bool ConfirmSaved(Ui& ui, const parameters::MatchingParameters& weights, const char* question,
+                  Save save) {
+    if (!parameters::WeightsUnsaved(weights)) {
         return true;
     }
-    switch (ui.AskChoice(kUnsavedWeightsQuestion, "Save", "Discard")) {
+    switch (ui.AskChoice(question, "Save", "Discard")) {
         case Answer::Yes:
-            SaveParameters(ws, ui);
+            save();
             // A save that failed or was cancelled keeps the program open.
-            return !parameters::WeightsUnsaved(ws.parameters);
+            return !parameters::WeightsUnsaved(weights);
         case Answer::No:
             return true;
         case Answer::Cancel:
             break;
     }
     return false;
+}
+
+}  // namespace
+
+bool ConfirmExit(Workspace& ws, Ui& ui) {
+    if (ws.parameters.DataSource || ws.melody.DataSource) {
+        ui.FinishGridEdits();
+    }
+    return ConfirmSaved(ui, ws.parameters, kUnsavedWeightsQuestion,
+                        [&] { SaveParameters(ws, ui); }) &&
+           ConfirmSaved(ui, ws.melody, kUnsavedMelodicWeightsQuestion,
+                        [&] { SaveMelodicWeights(ws, ui); });
 }
 
 void OpenParameters(Workspace& ws, Ui& ui) {
@@ -110,6 +124,7 @@ bool SaveMelodicFile(Workspace& ws, Ui& ui, const std::string& path) {
         ui.Message("The melodic weights file " + file + " cannot be saved: " + *reason + ".");
         return false;
     }
+    parameters::MarkWeightsSaved(ws.melody);
     return true;
 }
 
@@ -131,6 +146,7 @@ bool LoadMelodicWeights(Workspace& ws, Ui& ui, const std::string& path, WeightsL
     } else {
         parameters::FillMelodicDefaults(ws.melody);
     }
+    parameters::MarkWeightsSaved(ws.melody);
     if (how == WeightsLoad::Opened) {
         ShowMelodicGrids(ws, ui);
     } else {

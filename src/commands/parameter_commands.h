@@ -26,10 +26,16 @@ inline constexpr const char* kUnsavedWeightsQuestion =
     "The weights have been changed since they were last read or saved. Save them before "
     "leaving?";
 
+inline constexpr const char* kUnsavedMelodicWeightsQuestion =
+    "The melodic weights have been changed since they were last read or saved. Save them "
+    "before leaving?";
+
 // Asked before the program ends: with weights changed since they were last read or saved
 // (unsaved_weights.h), kUnsavedWeightsQuestion with the buttons Save, Discard and Cancel.
 // Save saves as Parameters > Save does; true when the program may end (nothing unsaved,
-// saved, or discarded), false on Cancel or when the save failed or was cancelled.
+// saved, or discarded), false on Cancel or when the save failed or was cancelled. Then
+// the same for the melodic weights with kUnsavedMelodicWeightsQuestion, saved as the
+// Melody tab's Save does.
 bool ConfirmExit(Workspace& ws, Ui& ui);
 
 // Parameters > Open: the file dialog in the DocumentsFolder, then LoadParameterFile.

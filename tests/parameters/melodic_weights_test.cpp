@@ -136,5 +136,27 @@ TEST(MelodicWeights, AGridEditIsSavedAndRestoreGivesTheDefaultsBack) {
     EXPECT_EQ(ui.events.back(), "grids");
 }
 
+TEST(MelodicWeights, LeavingWithEditedWeightsAsksToSaveThem) {
+    Bench b;
+    ScriptedUi ui;
+    LoadMelodicWeights(b.ws, ui, "missing.csv", WeightsLoad::AtStartup);
+    EXPECT_TRUE(commands::ConfirmExit(b.ws, ui)) << "the defaults as read are no change";
+    EXPECT_TRUE(ui.choiceButtons.empty());
+
+    corpus::DataTable& sx = *b.ws.melody.DataSource->DataMember("SX");
+    ASSERT_TRUE(sx.Set(Step("+3"), sx.FieldIndex("insertionCost"), 3.0));
+    ui.ExpectQuestion(commands::kUnsavedMelodicWeightsQuestion, Answer::Cancel);
+    EXPECT_FALSE(commands::ConfirmExit(b.ws, ui));
+    ui.ExpectQuestion(commands::kUnsavedMelodicWeightsQuestion, Answer::Yes);
+    ui.ExpectSaveFile(commands::kMelodicWeightsFilter, b.Docs("kept.csv"));
+    EXPECT_TRUE(commands::ConfirmExit(b.ws, ui)) << "saved";
+    EXPECT_TRUE(ui.ScriptDone());
+    MatchingParameters read;
+    read.Resize(corpus::kMelodicStepCount);
+    ASSERT_TRUE(ReadParameterFile(b.Docs("kept.csv"), read).ok);
+    EXPECT_EQ(read.Cost(Step("+3")), 3);
+    EXPECT_TRUE(commands::ConfirmExit(b.ws, ui)) << "nothing changed since the save";
+}
+
 }  // namespace
 }  // namespace tesselo::parameters
