@@ -2,12 +2,18 @@
 // random neume types (34 types, as the bundled catalogue has) in records of ten.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
+#include <set>
 
 #include "commands/search_commands.h"
+#include "corpus/catalogue_file.h"
 #include "corpus/chant_structure.h"
+#include "corpus/gabc_import.h"
 #include "notation/recording_canvas.h"
 #include "parameters/derivation.h"
+#include "parameters/melodic_weights.h"
 #include "search/match_report.h"
 #include "search/pattern_search.h"
 
@@ -30,8 +36,17 @@ public:
     bool PrinterSetup() override { return false; }
 };
 
+// A documents folder of the benchmarks, for the line each search writes to the log.
+std::string BenchDocuments() {
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "tesselo-search-bench";
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
 Workspace MakeCorpus(int chants, int neumes) {
     Workspace ws;
+    ws.folders.DocumentsFolder = BenchDocuments();
     ws.catalogue.Resize(kTypes);
     for (int t = 1; t <= kTypes; ++t) {
         ws.catalogue.Names[static_cast<std::size_t>(t)] = "type" + std::to_string(t);
@@ -114,6 +129,81 @@ void BM_WriteMatchReport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteMatchReport)->Unit(benchmark::kMillisecond);
+
+// The Graduale of ../shared/data imported with the bundled catalogue, with the default
+// melodic weights; no chants when the data is absent.
+Workspace Graduale() {
+    namespace fs = std::filesystem;
+    Workspace ws;
+    const fs::path source(TESSELO_SOURCE_DIR);
+    const fs::path folder =
+        source.parent_path() / "shared" / "data" / "gregobase" / "graduale-romanum-1961";
+    ws.folders.DocumentsFolder = BenchDocuments();
+    ws.catalogue = corpus::ReadNeumeCatalogueFile((source / "data" / "neumes.dat").string());
+    parameters::FillFromNoteNumbers(ws.parameters, ws.catalogue);
+    parameters::FillMelodicDefaults(ws.melody);
+    if (!fs::is_directory(folder)) {
+        return ws;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".gabc") {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::set<std::string> taken;
+    ws.corpus.Chants = corpus::ImportGabcFiles(files, ws.catalogue, taken, 32767).chants;
+    corpus::BuildChantStructures(ws.corpus.Chants);
+    return ws;
+}
+
+// Search selected chants on the Melody basis over the whole Graduale, for the melody of
+// the first neumes of its first chant (as marking them would give it). Args: the number
+// of neumes marked, FindCutoff.
+void BM_MelodySearchGraduale(benchmark::State& state) {
+    static const Workspace graduale = Graduale();
+    if (graduale.corpus.Chants.empty()) {
+        state.SkipWithError("../shared/data is absent");
+        return;
+    }
+    Workspace ws = graduale;
+    const corpus::ChantRecord& first = ws.corpus.Chants.front();
+    for (std::size_t d = 0; d < static_cast<std::size_t>(state.range(0)); ++d) {
+        const auto r = static_cast<std::size_t>(first.NeumeSeq.RecordIndexes[d]);
+        const auto e = static_cast<std::size_t>(first.NeumeSeq.Positions[d]);
+        ws.search.SearchPattern.push_back(first.VerseRecords[r - 1].Neumes[e - 1]);
+    }
+    ws.search.PatternDefined = true;
+    QuietUi ui;
+    PanelSettings panel;
+    panel.basis = Basis::Melody;
+    panel.FindCutoff = static_cast<int>(state.range(1));
+    panel.matches = false;
+    notation::RecordingCanvas unused = notation::RecordingCanvas::Window();
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        SearchSelectedChants(ws, ui, panel, unused);
+        matches = 0;
+        for (const auto& chant : ws.search.ChantMatches) {
+            matches += chant.size();
+        }
+        benchmark::DoNotOptimize(matches);
+    }
+    std::size_t steps = 0;
+    for (const corpus::ChantRecord& chant : ws.corpus.Chants) {
+        steps += chant.MelodySeq.size();
+    }
+    state.counters["chants"] = static_cast<double>(ws.corpus.Chants.size());
+    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["matches"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_MelodySearchGraduale)
+    ->Args({3, 100})
+    ->Args({3, 15})
+    ->Args({6, 100})
+    ->Args({6, 60})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tesselo::search

@@ -16,6 +16,7 @@
 #include "alignment/engine.h"
 #include "alignment/next_best.h"
 #include "alignment/scoring.h"
+#include "search/melodic_matches.h"
 
 namespace tesselo::analysis {
 namespace {
@@ -33,13 +34,38 @@ alignment::AlignmentMode ModeOf(Metric metric) {
 }
 
 // The unit's stretch of its chant's TypeIndexes.
-std::span<const std::int32_t> Stretch(const corpus::Corpus& corpus, const Unit& unit) {
+std::span<const std::int32_t> NeumeStretch(const corpus::Corpus& corpus, const Unit& unit) {
     const auto& types = corpus.Chant(unit.chantIndex).NeumeSeq.TypeIndexes;
     const auto size = static_cast<std::int64_t>(types.size());
     const std::int64_t begin = std::clamp<std::int64_t>(unit.start, 0, size);
     const std::int64_t end =
         std::clamp<std::int64_t>(static_cast<std::int64_t>(unit.start) + unit.length, begin, size);
     return {types.data() + begin, static_cast<std::size_t>(end - begin)};
+}
+
+// The steps between the notes of the unit's neumes, and the chant's step before the
+// first of them.
+struct StepStretch {
+    std::span<const std::int32_t> steps;
+    std::size_t firstStep = 0;
+};
+
+StepStretch MelodicStretch(const corpus::Corpus& corpus, const Unit& unit) {
+    const corpus::ChantRecord& chant = corpus.Chant(unit.chantIndex);
+    const auto& noteNeumes = chant.MelodySeq.NoteNeumes;
+    const auto& steps = chant.MelodySeq.Steps;
+    const std::int64_t firstNeume = static_cast<std::int64_t>(unit.start) + 1;
+    const std::int64_t lastNeume = static_cast<std::int64_t>(unit.start) + unit.length;
+    // The notes of neumes firstNeume..lastNeume (NoteNeumes runs in reading order).
+    const auto from = static_cast<std::size_t>(
+        std::lower_bound(noteNeumes.begin(), noteNeumes.end(), firstNeume) - noteNeumes.begin());
+    const auto to = static_cast<std::size_t>(
+        std::upper_bound(noteNeumes.begin(), noteNeumes.end(), lastNeume) - noteNeumes.begin());
+    // Notes from + 1 .. to (1-based) hold the steps from + 1 .. to - 1.
+    if (to <= from + 1 || from >= steps.size()) {
+        return {{}, from};
+    }
+    return {{steps.data() + from, std::min(to - 1, steps.size()) - from}, from};
 }
 
 struct PairIndex {
@@ -79,13 +105,14 @@ static_assert(kPairChunk % kChunk == 0 && kPairChunk % kScoreChunk == 0,
 // How often the calling thread reports progress and looks for a cancel.
 constexpr std::chrono::milliseconds kReportInterval{50};
 
+// A unit too long to compare: its neumes, or on the Melody basis its steps.
 std::string TooLongMessage(const std::vector<Unit>& units, const corpus::Corpus& corpus,
-                           std::size_t u) {
+                           std::size_t u, std::size_t length, const char* elements) {
     const Unit& unit = units[u];
     return "unit " + std::to_string(u + 1) + " (" + corpus.Chant(unit.chantIndex).FullName +
-           ") has " + std::to_string(unit.length) +
-           " neumes; the comparison takes units of up to " + std::to_string(kMaxUnitNeumes) +
-           " neumes";
+           ") has " + std::to_string(length) + " " + elements +
+           "; the comparison takes units of up to " + std::to_string(kMaxUnitNeumes) + " " +
+           elements;
 }
 
 enum class RunStatus { Done, Cancelled, OutOfMemory };
@@ -313,15 +340,25 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
                                    const corpus::Corpus& corpus,
                                    const parameters::MatchingParameters& parameters, Metric metric,
                                    int similarCut, PairRange range, int threads,
-                                   const Progress& progress, std::string_view phase) {
+                                   const Progress& progress, std::string_view phase, Basis basis) {
     const int units = static_cast<int>(unitTable.size());
     const bool subsequences = metric == Metric::Subsequences;
+    const bool melody = basis == Basis::Melody;
     std::vector<std::span<const std::int32_t>> stretches;
+    std::vector<std::size_t> firstSteps;  // Melody: each stretch's chant step before it
     stretches.reserve(static_cast<std::size_t>(units));
     for (std::size_t u = 0; u < unitTable.size(); ++u) {
-        stretches.push_back(Stretch(corpus, unitTable[u]));
+        if (melody) {
+            const StepStretch s = MelodicStretch(corpus, unitTable[u]);
+            stretches.push_back(s.steps);
+            firstSteps.push_back(s.firstStep);
+        } else {
+            stretches.push_back(NeumeStretch(corpus, unitTable[u]));
+        }
         if (stretches.back().size() > static_cast<std::size_t>(kMaxUnitNeumes)) {
-            return {ComparisonStatus::TooLong, TooLongMessage(unitTable, corpus, u)};
+            return {ComparisonStatus::TooLong,
+                    TooLongMessage(unitTable, corpus, u, stretches.back().size(),
+                                   melody ? "melodic steps" : "neumes")};
         }
     }
     const ComparisonOutcome outOfMemory{
@@ -503,10 +540,12 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
                         const auto [i, k] = pair;
                         const Unit& unitI = unitTable[static_cast<std::size_t>(i - 1)];
                         const Unit& unitK = unitTable[static_cast<std::size_t>(k - 1)];
+                        // Steps are aligned at their own places and given as neumes.
                         alignment::NextBestAlignments alignments(
                             engine, stretches[static_cast<std::size_t>(i - 1)],
                             stretches[static_cast<std::size_t>(k - 1)], scoring, mode,
-                            alignment::MaskRule::BarAlignedCells, unitI.start, unitK.start);
+                            alignment::MaskRule::BarAlignedCells, melody ? 0 : unitI.start,
+                            melody ? 0 : unitK.start);
                         auto& matches = result.matches[p - range.first];
                         auto& matchScores = result.matchScores[p - range.first];
                         for (; alignments.Score() >= similarCut &&
@@ -516,7 +555,17 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
                                 break;  // nothing more to match
                             }
                             matchScores.push_back(alignments.Score());
-                            matches.push_back(alignments.Pairs());
+                            if (melody) {
+                                const auto side = [&](const Unit& unit, int u) {
+                                    return search::StepSide{
+                                        corpus.Chant(unit.chantIndex).MelodySeq.NoteNeumes,
+                                        firstSteps[static_cast<std::size_t>(u - 1)]};
+                                };
+                                matches.push_back(search::NeumePairsOfSteps(
+                                    alignments.Pairs(), side(unitI, i), side(unitK, k)));
+                            } else {
+                                matches.push_back(alignments.Pairs());
+                            }
                         }
                     }
                 });
@@ -548,12 +597,12 @@ PairRange ShardRange(int units, int shard, int shards) {
 ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpus,
                                const parameters::MatchingParameters& parameters, Metric metric,
                                int similarCut, int threads, const Progress& progress,
-                               std::string_view phase) {
+                               std::string_view phase, Basis basis) {
     PairBlock block;
     const ComparisonOutcome outcome = ComparePairBlock(
         block, state.UnitTable, corpus, parameters, metric, similarCut,
         {0, PairTable<double>::CellCount(static_cast<int>(state.UnitTable.size()))}, threads,
-        progress, phase);
+        progress, phase, basis);
     if (!outcome.Done()) {
         return outcome;
     }

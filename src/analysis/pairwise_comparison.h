@@ -16,8 +16,8 @@ namespace tesselo::analysis {
 
 // The most matching subsequences kept for one pair of units.
 inline constexpr int kMaxMatchesPerPair = 100;
-// The longest unit the comparison takes: a pair of such units needs about 1 GB of
-// alignment tables in each worker.
+// The longest unit the comparison takes, in neumes (in steps on the Melody basis): a
+// pair of such units needs about 1 GB of alignment tables in each worker.
 inline constexpr int kMaxUnitNeumes = 10000;
 
 // The phases the comparisons report their progress under.
@@ -47,10 +47,16 @@ struct ComparisonOutcome {
 // aligned. Under Align all and Free end with similarities alike both ways, units whose
 // stretches hold the same types share their scores, so each pair of distinct stretches
 // is aligned once (the scores are those of aligning every pair).
+//
+// On the Melody basis a unit's stretch is the steps between the notes of its neumes
+// (its chant's MelodySeq), aligned under `parameters`, the melodic weights; the matches
+// are then given as the neumes that hold their notes (search::NeumePairsOfSteps), so
+// that stretches and reports stay in neume positions.
 ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpus,
                                const parameters::MatchingParameters& parameters, Metric metric,
                                int similarCut, int threads = 0, const Progress& progress = {},
-                               std::string_view phase = kComparisonPhase);
+                               std::string_view phase = kComparisonPhase,
+                               Basis basis = Basis::Neumes);
 
 // Shards are cut at multiples of this many pairs, where the chunks of pairs that the
 // comparison hands to its threads end on every path.
@@ -87,7 +93,8 @@ ComparisonOutcome ComparePairBlock(PairBlock& block, const std::vector<Unit>& un
                                    const parameters::MatchingParameters& parameters, Metric metric,
                                    int similarCut, PairRange range, int threads = 0,
                                    const Progress& progress = {},
-                                   std::string_view phase = kComparisonPhase);
+                                   std::string_view phase = kComparisonPhase,
+                                   Basis basis = Basis::Neumes);
 
 // Puts blocks that together cover every pair of their units once into PairScores
 // (and, withMatches, PairMatches and MatchScores), as ComparePairs would have left

@@ -14,7 +14,7 @@ namespace {
 
 // Options whose value is a file.
 bool NamesFile(const std::string& option) {
-    return option == "--catalogue" || option == "--parameters";
+    return option == "--catalogue" || option == "--parameters" || option == "--melody-parameters";
 }
 
 std::string Absolute(const std::string& path) {
@@ -81,8 +81,8 @@ std::pair<int, int> ShardOption(const std::string& v) {
 
 const std::vector<std::string>& AnalysisValueOptions() {
     static const std::vector<std::string> options{
-        "--catalogue",         "--parameters",    "--units", "--metric",
-        "--similarity-cutoff", "--cluster-limit", "--chants"};
+        "--catalogue",     "--parameters", "--units", "--metric",           "--similarity-cutoff",
+        "--cluster-limit", "--chants",     "--basis", "--melody-parameters"};
     return options;
 }
 const std::vector<std::string>& AnalysisFlags() {
@@ -105,6 +105,9 @@ analysis::PartHeader ShardHeader(const Arguments& args, int shard, int shards) {
     header.programVersion = TESSELO_VERSION;
     for (const std::string& option : AnalysisValueOptions()) {
         if (const auto v = args.Value(option)) {
+            if (option == "--basis" && *v == "neumes") {
+                continue;  // the default, as a run without the option records it
+            }
             header.arguments.push_back(option + "=" + (NamesFile(option) ? Absolute(*v) : *v));
         }
     }

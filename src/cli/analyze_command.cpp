@@ -291,6 +291,11 @@ PanelSettings SettingsOf(const Arguments& args) {
     settings.ClusterLim = args.Integer("--cluster-limit", settings.ClusterLim, 0, 100);
     ReportsOption(args, settings);
     settings.MergeOverlaps = args.Flag("--merge-overlaps");
+    const std::string basis = args.Value("--basis", "neumes");
+    if (basis != "neumes" && basis != "melody") {
+        throw UsageError("--basis must be neumes or melody");
+    }
+    settings.basis = basis == "melody" ? Basis::Melody : Basis::Neumes;
     return settings;
 }
 
@@ -302,6 +307,9 @@ void LoadInputs(Workspace& ws, Ui& ui, const Arguments& args, PanelSettings& set
     ws.folders = CommandFolders();
     ws.catalogue = LoadCatalogueOption(args);
     ws.parameters = LoadParametersOption(args, ws.catalogue, ui);
+    if (settings.basis == Basis::Melody) {
+        ws.melody = LoadMelodicWeightsOption(args, ui);
+    }
     LoadChantFiles(ws, ui, args.Positionals());
     if (ws.corpus.ChantCount() == 0) {
         throw std::runtime_error("the files hold no chant");
@@ -503,9 +511,11 @@ const Registration kRegistration{
      "[--plot OUT.pdf|OUT.png] "
      "[--threads N] [--merge-overlaps] [--cluster-components] [--phase-times] [--quiet] "
      "[--csv OUT.csv] [--json [--pair-scores]] [--catalogue FILE] [--parameters FILE] "
-     "[--shard I/K --out PART] FILE...",
+     "[--basis neumes|melody] [--melody-parameters FILE] [--shard I/K --out PART] FILE...",
      "Runs the comparative analysis of the chosen chants (all when none are chosen) and prints its "
-     "results; "
+     "results; --basis melody compares the units' steps from note to note (transposition and "
+     "neume grouping aside) under the melodic weights (the bundled melody.csv, or "
+     "--melody-parameters FILE), with stretches and reports in neumes as on the neume basis; "
      "--pdf prints the chosen reports, one file per report (OUT.pdf, OUT-2.pdf, ...); --csv writes "
      "one row a cluster member; "
      "--plot draws the clustering's dendrogram and a heat map of the normalised pair scores "

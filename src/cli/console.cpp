@@ -12,6 +12,8 @@
 #include "corpus/chant_file.h"
 #include "corpus/chant_structure.h"
 #include "corpus/field_reader.h"
+#include "corpus/melodic_sequence.h"
+#include "parameters/melodic_weights.h"
 #include "parameters/parameter_file.h"
 
 namespace tesselo::cli {
@@ -97,6 +99,28 @@ parameters::MatchingParameters LoadParametersOption(const Arguments& args,
         std::cerr << "(" << load.problem << ")\n";
     }
     return ws.parameters;
+}
+
+parameters::MatchingParameters LoadMelodicWeightsOption(const Arguments& args, Ui& ui) {
+    Workspace ws;
+    ws.folders = CommandFolders();
+    if (const auto given = args.Value("--melody-parameters")) {
+        // A file asked for must be read; the bundled one falls back to the defaults.
+        const std::string path = std::filesystem::absolute(*given).string();
+        parameters::MatchingParameters read;
+        read.Resize(corpus::kMelodicStepCount);
+        const parameters::ParameterLoad load = parameters::ReadParameterFile(path, read);
+        if (!load.ok) {
+            throw std::runtime_error("the melodic weights file " + *given +
+                                     " cannot be read: " + load.problem);
+        }
+        read.CurrentParameterFile = path;
+        return read;
+    }
+    commands::LoadMelodicWeights(ws, ui, parameters::kDefaultMelodicWeightsFile,
+                                 commands::WeightsLoad::AtStartup);
+    ws.melody.DataSource.reset();
+    return ws.melody;
 }
 
 void LoadChantFiles(Workspace& ws, Ui& ui, const std::vector<std::string>& files) {

@@ -52,6 +52,9 @@ corpus::NeumeCatalogue LoadCatalogueOption(const Arguments& args);
 // the bundled length1.csv, read for the catalogue as at start-up: when the file
 // cannot be read, the message (and the reason) go to standard error and the tables
 // are derived from note numbers.
+// The melodic weights of --melody-parameters FILE (a file that cannot be read is an
+// error), else the bundled melody.csv, or the default weights when it cannot be read.
+parameters::MatchingParameters LoadMelodicWeightsOption(const Arguments& args, Ui& ui);
 parameters::MatchingParameters LoadParametersOption(const Arguments& args,
                                                     const corpus::NeumeCatalogue& catalogue,
                                                     Ui& ui);

@@ -11,6 +11,7 @@
 #include "cli/terminal_progress.h"
 #include "commands/search_commands.h"
 #include "common/trim.h"
+#include "corpus/melodic_sequence.h"
 #include "corpus/text_export.h"
 #include "notation/qt/offscreen_printing.h"
 #include "notation/qt/pdf_file.h"
@@ -59,6 +60,10 @@ void PrintMatchesJson(const Workspace& ws) {
             QJsonObject match;
             match["pairs"] = pairs;
             match["score"] = s.MatchScores[c][k];
+            // A Melody or text search also gives the notes, which a neume may share.
+            if (c < s.MatchNotes.size() && k < s.MatchNotes[c].size()) {
+                match["notes"] = QJsonArray{s.MatchNotes[c][k].first, s.MatchNotes[c][k].last};
+            }
             matches.append(match);
         }
         QJsonObject chant;
@@ -88,8 +93,12 @@ void PrintMatchesText(const Workspace& ws) {
                     positions += (positions.empty() ? "" : " ") + std::to_string(pair->b);
                 }
             }
-            std::cout << "  match " << k + 1 << ": neumes " << positions << "  score "
-                      << s.MatchScores[c][k] << "\n";
+            std::cout << "  match " << k + 1 << ": neumes " << positions;
+            if (c < s.MatchNotes.size() && k < s.MatchNotes[c].size()) {
+                std::cout << "  notes " << s.MatchNotes[c][k].first << "-"
+                          << s.MatchNotes[c][k].last;
+            }
+            std::cout << "  score " << s.MatchScores[c][k] << "\n";
         }
     }
 }
@@ -97,14 +106,34 @@ void PrintMatchesText(const Workspace& ws) {
 int RunSearch(const std::vector<std::string>& argv) {
     const Arguments args(
         argv,
-        {"--catalogue", "--parameters", "--pattern", "--cutoff", "--chants", "--pdf", "--csv"},
+        {"--catalogue", "--parameters", "--pattern", "--cutoff", "--chants", "--pdf", "--csv",
+         "--basis", "--melody", "--clef", "--text", "--melody-parameters"},
         {"--phrase-ends", "--json", "--quiet"});
     if (args.Positionals().empty()) {
         throw UsageError("no chant file given");
     }
     const std::optional<std::string> names = args.Value("--pattern");
-    if (!names) {
-        throw UsageError("--pattern NAMES is required");
+    const std::optional<std::string> notes = args.Value("--melody");
+    const std::optional<std::string> text = args.Value("--text");
+    if (!names && !notes && !text) {
+        throw UsageError("--pattern NAMES is required (or --melody NOTES, or --text WORDS)");
+    }
+    if (names && notes) {
+        throw UsageError("--pattern and --melody are two patterns; give one");
+    }
+    const std::string basis = args.Value("--basis", notes ? "melody" : "neumes");
+    if (basis != "neumes" && basis != "melody") {
+        throw UsageError("--basis takes neumes or melody, not " + basis);
+    }
+    if (notes && basis != "melody") {
+        throw UsageError("--melody NOTES searches on the melody basis");
+    }
+    if (names && basis == "melody") {
+        throw UsageError(
+            "--basis melody searches for --melody NOTES: catalogue types carry no pitches");
+    }
+    if (args.Value("--clef") && !notes) {
+        throw UsageError("--clef goes with --melody NOTES");
     }
     const std::optional<std::string> pdf = args.Value("--pdf");
     if (pdf && pdf->empty()) {
@@ -114,14 +143,32 @@ int RunSearch(const std::vector<std::string>& argv) {
     panel.FindCutoff = args.Integer("--cutoff", panel.FindCutoff, 0, 100);
     panel.MatchPhrases = args.Flag("--phrase-ends");
     panel.matches = false;  // no report window here; --pdf prints the report
+    panel.basis = basis == "melody" ? Basis::Melody : Basis::Neumes;
+    panel.text = text.value_or("");
 
     Workspace ws;
     ws.folders = CommandFolders();
     ws.catalogue = LoadCatalogueOption(args);
-    ws.search.SearchPattern = PatternOption(*names, ws.catalogue);
-    ws.search.PatternDefined = true;
+    if (names) {
+        ws.search.SearchPattern = PatternOption(*names, ws.catalogue);
+        ws.search.PatternDefined = true;
+    } else if (notes) {
+        try {
+            ws.search.MelodicPattern =
+                corpus::StepsOfGabcPitches(*notes, args.Value("--clef", "c4"), ws.catalogue);
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(std::string("--melody: ") + e.what());
+        }
+        if (ws.search.MelodicPattern.empty()) {
+            throw UsageError("--melody: give at least two notes (a melody of one step or more)");
+        }
+        ws.search.PatternDefined = true;
+    }
     ConsoleUi ui;
     ws.parameters = LoadParametersOption(args, ws.catalogue, ui);
+    if (panel.basis == Basis::Melody) {
+        ws.melody = LoadMelodicWeightsOption(args, ui);
+    }
     LoadChantFiles(ws, ui, args.Positionals());
     if (const auto rows = args.Value("--chants")) {
         panel.selectedRows = ChantRowsOption("--chants", *rows, ws.corpus.ChantCount());
@@ -165,13 +212,20 @@ int RunSearch(const std::vector<std::string>& argv) {
 
 const Registration kRegistration{
     {"search",
-     "--pattern NAMES [--cutoff PERCENT] [--phrase-ends] [--chants 1,3] [--pdf OUT.pdf] [--csv "
+     "(--pattern NAMES | [--basis melody] --melody NOTES [--clef c4]) "
+     "[--text WORDS] [--cutoff PERCENT] [--phrase-ends] [--chants 1,3] [--pdf OUT.pdf] [--csv "
      "OUT.csv] [--json] [--quiet] "
-     "[--catalogue FILE] [--parameters FILE] FILE...",
+     "[--catalogue FILE] [--parameters FILE] [--melody-parameters FILE] FILE...",
      "Searches the chosen chants of the files (all when none are chosen) for a pattern of neume "
      "type names and prints the matches; --pdf prints the match report, --csv writes one row a "
      "match. On a terminal, standard error shows how far the search has come; --quiet "
-     "silences it.",
+     "silences it. --basis melody searches for the steps from note to note (transposition and "
+     "neume grouping aside) under the melodic weights (the bundled melody.csv, or "
+     "--melody-parameters FILE): the steps of --melody NOTES, GABC "
+     "pitch letters a to m (blanks ignored, ixi a flattened i) read under --clef (c4 unless "
+     "given); each match then gives its notes too (in --json: notes, first and last, 1-based). "
+     "--text WORDS keeps to the matches under those words (case and accents aside); alone it "
+     "finds where the words stand.",
      RunSearch}};
 
 }  // namespace

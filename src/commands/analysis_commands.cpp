@@ -42,13 +42,27 @@ AnalysisOutcome GuardMemory(Ui& ui, Body body) {
 
 // The comparison of `units` (built on a copy) off the window's thread; a Done outcome
 // unless it could not finish.
+// The weights of a basis: the neume tables, or the melodic weights.
+const parameters::MatchingParameters& WeightsOf(const Workspace& ws, Basis basis) {
+    return basis == Basis::Melody ? ws.melody : ws.parameters;
+}
+
+// Takes the grids of the basis's weights back before they are used.
+void TakeWeightsFromGrids(Workspace& ws, Ui& ui, Basis basis) {
+    if (basis == Basis::Melody) {
+        TakeMelodicWeightsFromGrids(ws, ui);
+    } else {
+        TakeParametersFromGrids(ws, ui);
+    }
+}
+
 analysis::ComparisonOutcome CompareOffThread(Workspace& ws, Ui& ui, analysis::AnalysisState& units,
-                                             Metric metric, int similarCut, const AnalysisRun& run,
-                                             std::string_view phase) {
+                                             Metric metric, int similarCut, Basis basis,
+                                             const AnalysisRun& run, std::string_view phase) {
     analysis::ComparisonOutcome compared;
     ui.RunWork("Request", run.progress, [&](const Progress& progress) {
-        compared = analysis::ComparePairs(units, ws.corpus, ws.parameters, metric, similarCut,
-                                          run.threads, progress, phase);
+        compared = analysis::ComparePairs(units, ws.corpus, WeightsOf(ws, basis), metric,
+                                          similarCut, run.threads, progress, phase, basis);
     });
     return compared;
 }
@@ -86,8 +100,9 @@ AnalysisOutcome RequestSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer
             return {"comparison"};
         }
     } else {
-        const analysis::ComparisonOutcome compared = CompareOffThread(
-            ws, ui, next, settings.metric, settings.SimilarCut, run, analysis::kComparisonPhase);
+        const analysis::ComparisonOutcome compared =
+            CompareOffThread(ws, ui, next, settings.metric, settings.SimilarCut, settings.basis,
+                             run, analysis::kComparisonPhase);
         if (!compared.Done()) {
             return Stopped(ui, compared, "comparison");
         }
@@ -197,11 +212,11 @@ AnalysisOutcome ClusterSteps(Workspace& ws, analysis::AnalysisState& a, Ui& ui,
         AnalysisRun::SecondShard& shard = *run.secondShard;
         shard.units = analysis::UnitsDigest(stretches.UnitTable);
         const analysis::ComparisonOutcome compared = analysis::ComparePairBlock(
-            shard.block, stretches.UnitTable, ws.corpus, ws.parameters, Metric::FreeEnd,
-            settings.SimilarCut,
+            shard.block, stretches.UnitTable, ws.corpus, WeightsOf(ws, settings.basis),
+            Metric::FreeEnd, settings.SimilarCut,
             analysis::ShardRange(static_cast<int>(stretches.UnitTable.size()), shard.shard,
                                  shard.shards),
-            run.threads, run.progress, analysis::kSecondComparisonPhase);
+            run.threads, run.progress, analysis::kSecondComparisonPhase, settings.basis);
         return compared.Done() ? AnalysisOutcome{} : Stopped(ui, compared, "second comparison");
     }
     if (run.secondBlocks != nullptr) {
@@ -216,8 +231,8 @@ AnalysisOutcome ClusterSteps(Workspace& ws, analysis::AnalysisState& a, Ui& ui,
         }
     } else {
         const analysis::ComparisonOutcome compared =
-            CompareOffThread(ws, ui, stretches, Metric::FreeEnd, settings.SimilarCut, run,
-                             analysis::kSecondComparisonPhase);
+            CompareOffThread(ws, ui, stretches, Metric::FreeEnd, settings.SimilarCut,
+                             settings.basis, run, analysis::kSecondComparisonPhase);
         if (!compared.Done()) {
             return Stopped(ui, compared, "second comparison");
         }
@@ -237,7 +252,7 @@ AnalysisOutcome Request(Workspace& ws, Ui& ui, statistics::StatisticsServer& ser
                         const PanelSettings& settings, AnalysisWindows windows,
                         const AnalysisRun& run) {
     const BusyScope busy(ui);
-    TakeParametersFromGrids(ws, ui);
+    TakeWeightsFromGrids(ws, ui, settings.basis);
     return GuardMemory(ui, [&](std::string& step) {
         return RequestSteps(ws, ui, server, settings, windows, run, step);
     });
@@ -246,16 +261,17 @@ AnalysisOutcome Request(Workspace& ws, Ui& ui, statistics::StatisticsServer& ser
 AnalysisOutcome CompareShard(Workspace& ws, Ui& ui, const PanelSettings& settings, int shard,
                              int shards, analysis::PairBlock& block, const AnalysisRun& run) {
     const BusyScope busy(ui);
-    TakeParametersFromGrids(ws, ui);
+    TakeWeightsFromGrids(ws, ui, settings.basis);
     return GuardMemory(ui, [&](std::string& step) -> AnalysisOutcome {
         step = "comparison";
         corpus::ReadChantSelection(ws.corpus, settings.selectedRows);
         analysis::AnalysisState units;
         analysis::BuildComparisonUnits(units, ws.corpus, settings.units);
         const analysis::ComparisonOutcome compared = analysis::ComparePairBlock(
-            block, units.UnitTable, ws.corpus, ws.parameters, settings.metric, settings.SimilarCut,
+            block, units.UnitTable, ws.corpus, WeightsOf(ws, settings.basis), settings.metric,
+            settings.SimilarCut,
             analysis::ShardRange(static_cast<int>(units.UnitTable.size()), shard, shards),
-            run.threads, run.progress);
+            run.threads, run.progress, analysis::kComparisonPhase, settings.basis);
         if (!compared.Done()) {
             return Stopped(ui, compared, "comparison");
         }

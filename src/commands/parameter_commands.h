@@ -26,10 +26,16 @@ inline constexpr const char* kUnsavedWeightsQuestion =
     "The weights have been changed since they were last read or saved. Save them before "
     "leaving?";
 
+inline constexpr const char* kUnsavedMelodicWeightsQuestion =
+    "The melodic weights have been changed since they were last read or saved. Save them "
+    "before leaving?";
+
 // Asked before the program ends: with weights changed since they were last read or saved
 // (unsaved_weights.h), kUnsavedWeightsQuestion with the buttons Save, Discard and Cancel.
 // Save saves as Parameters > Save does; true when the program may end (nothing unsaved,
-// saved, or discarded), false on Cancel or when the save failed or was cancelled.
+// saved, or discarded), false on Cancel or when the save failed or was cancelled. Then
+// the same for the melodic weights with kUnsavedMelodicWeightsQuestion, saved as the
+// Melody tab's Save does.
 bool ConfirmExit(Workspace& ws, Ui& ui);
 
 // Parameters > Open: the file dialog in the DocumentsFolder, then LoadParameterFile.
@@ -51,6 +57,23 @@ void DeriveFromInsertionCosts(Workspace& ws, Ui& ui);
 // Makes the grids show the current tables: a new data source, then the window
 // re-binds its grids, is hidden and shown again, and the child windows cascade.
 void ShowParameterGrids(Workspace& ws, Ui& ui);
+
+// The melodic weights (the Melody tab of the parameters window). Start-up reads the
+// bundled file quietly and takes the default weights when it cannot; an Open that
+// fails says why and leaves the weights as they were.
+inline constexpr const char* kMelodicWeightsFilter = "CSV files (*.csv)|*.csv|Any Files|*.*";
+// AtStartup makes the grids' data source without showing the window.
+enum class WeightsLoad { AtStartup, Opened };
+bool LoadMelodicWeights(Workspace& ws, Ui& ui, const std::string& path, WeightsLoad how);
+void OpenMelodicWeights(Workspace& ws, Ui& ui);
+// Save writes the file last read (Save as before any), Save as a chosen one.
+void SaveMelodicWeights(Workspace& ws, Ui& ui);
+void SaveMelodicWeightsAs(Workspace& ws, Ui& ui);
+// The default weights (FillMelodicDefaults) in place of the tables and the grid's edits.
+void RestoreMelodicWeights(Workspace& ws, Ui& ui);
+// Copies the Melody tab's grids back into the melodic weights, as
+// TakeParametersFromGrids does for the neume tables.
+void TakeMelodicWeightsFromGrids(Workspace& ws, Ui& ui);
 
 // Ends an edit still open in the grids and copies the grid tables back into the
 // tables (CopyGridsIntoTables); shows kNonSymmetricMessage once when a mirror cell

@@ -1,11 +1,13 @@
 #include "commands/search_commands.h"
 
 #include "commands/parameter_commands.h"
+#include "common/log.h"
 #include "corpus/chant_list.h"
 #include "notation/highlighting.h"
 #include "search/match_report.h"
 #include "search/pattern_search.h"
 #include "search/search_pattern.h"
+#include "search/text_search.h"
 
 namespace tesselo::commands {
 namespace {
@@ -45,21 +47,53 @@ void FinishEnterSearchPattern(Workspace& ws, Ui& ui, notation::Canvas& picture2)
 
 void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
                           notation::WindowPort& matchReportWindow) {
-    if (!ws.search.PatternDefined) {
+    const bool melody = panel.basis == Basis::Melody;
+    const bool withText = !search::SearchWords(panel.text).empty();
+    if (!ws.search.PatternDefined && !withText) {
         ui.Message(kEnterPatternFirst);
         return;
     }
+    if (ws.search.PatternDefined && melody && ws.search.MelodicPattern.empty() &&
+        search::FromTemplatesWithoutPitches(ws.search.SearchPattern)) {
+        ui.Message(kPatternWithoutPitches);
+        return;
+    }
+    if (ws.search.PatternDefined && melody && search::PatternSteps(ws.search).steps.empty()) {
+        ui.Message(kNoMelodicStep);
+        return;
+    }
+    // The words as they are matched, letters and digits only, so that the line stays one.
+    std::string logLine = std::string("search ") + (melody ? "Melody" : "Neumes");
+    if (withText) {
+        logLine += " text";
+        for (const std::string& word : search::SearchWords(panel.text)) {
+            logLine += " " + word;
+        }
+    }
+    WriteLog(ws.folders, logLine);
     const BusyScope busy(ui);
     corpus::ReadChantSelection(ws.corpus, panel.selectedRows);
-    TakeParametersFromGrids(ws, ui);
+    if (melody) {
+        TakeMelodicWeightsFromGrids(ws, ui);
+    } else {
+        TakeParametersFromGrids(ws, ui);
+    }
     // The search runs on a copy of the pattern off the window's thread; its results
     // replace the last search's only when it was not cancelled.
     search::SearchState next;
-    next.SearchPattern = ws.search.SearchPattern;
+    if (ws.search.PatternDefined) {
+        next.SearchPattern = ws.search.SearchPattern;
+        next.MelodicPattern = ws.search.MelodicPattern;
+    }
+    search::SearchRequest request;
+    request.findCutoff = panel.FindCutoff;
+    request.matchPhrases = panel.MatchPhrases;
+    request.basis = panel.basis;
+    request.melody = &ws.melody;
+    request.text = panel.text;
     bool found = false;
     const bool finished = ui.RunWork("Search", {}, [&](const Progress& progress) {
-        found = search::SearchSelectedChants(next, ws.corpus, ws.parameters, panel.FindCutoff,
-                                             panel.MatchPhrases, progress);
+        found = search::SearchSelectedChants(next, ws.corpus, ws.parameters, request, progress);
     });
     if (!finished) {
         return;  // cancelled: the last search's results and report stay
@@ -68,6 +102,8 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     ws.search.ChantMatches = std::move(next.ChantMatches);
     ws.search.MatchScores = std::move(next.MatchScores);
     ws.search.SearchedChants = std::move(next.SearchedChants);
+    ws.search.SearchedBasis = next.SearchedBasis;
+    ws.search.MatchNotes = std::move(next.MatchNotes);
     ws.search.PatternBase = next.PatternBase;
     if (!found) {
         ui.Message(kNoMatchesFound);

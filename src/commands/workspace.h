@@ -25,6 +25,8 @@ struct Workspace {
     // The data source of the chant list, replaced by every opening command.
     std::shared_ptr<corpus::MySSS> chantList;
     parameters::MatchingParameters parameters;
+    // The melodic weights: the same tables over the melodic step symbols.
+    parameters::MatchingParameters melody;
     search::SearchState search;
     analysis::AnalysisState analysis;
     notation::ChantWindowState chantWindow;

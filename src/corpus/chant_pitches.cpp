@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "corpus/relative_steps.h"
+
 namespace tesselo::corpus {
 namespace {
 
@@ -37,26 +39,6 @@ bool Fits(int relpos, int d) {
             return d == -1;
         default:
             return true;
-    }
-}
-
-// The step size a relative position suggests for a note without a pitch name.
-int GuessedSteps(int relpos) {
-    switch (relpos) {
-        case 1:
-        case 2:
-        case 8:
-            return 1;
-        case 4:
-        case 5:
-        case 9:
-            return -1;
-        case 6:
-            return 2;
-        case 7:
-            return -2;
-        default:
-            return 0;
     }
 }
 
@@ -102,8 +84,8 @@ ChantPitches PitchesOf(const ChantRecord& chant) {
                 const std::vector<Candidate>& before = layers.back();
                 for (std::size_t b = 0; b < before.size(); ++b) {
                     NotePitch p = before[b].pitch;
-                    p.step =
-                        std::clamp(p.step + GuessedSteps(note.Relpos), kLowestStep, kHighestStep);
+                    p.step = std::clamp(p.step + GuessedDiatonicSteps(note.Relpos), kLowestStep,
+                                        kHighestStep);
                     p.alteration = 0;
                     p.named = false;
                     layer.push_back({p, before[b].cost, static_cast<int>(b)});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "corpus/melodic_sequence.h"
+
 namespace tesselo::corpus {
 namespace {
 
@@ -98,6 +100,7 @@ void BuildChantStructure(ChantRecord& chant) {
     }
     chant.NeumeSeq = std::move(neumes);
     chant.NoteSeq = std::move(notes);
+    chant.MelodySeq = MelodicSequenceOf(chant);
 }
 
 void BuildChantStructures(std::span<ChantRecord> chants) {

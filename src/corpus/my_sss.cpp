@@ -129,31 +129,45 @@ double DataTable::DoubleAt(int row, int field) const {
     return number != nullptr ? *number : 0.0;
 }
 
+// The names of types 1..n.
+static std::vector<std::string> TypeNames(const NeumeCatalogue& catalogue) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= catalogue.TypeCount; ++i) {
+        names.push_back(catalogue.Name(i));
+    }
+    return names;
+}
+
 MySSS::MySSS(const NeumeCatalogue& catalogue, std::span<const double> insertionCosts,
              std::span<const double> similarity, const Corpus& corpus)
-    : MySX("SX", {"neumeID", "insertionCost"},
+    : MySSS(TypeNames(catalogue), insertionCosts, similarity, corpus) {}
+
+MySSS::MySSS(std::span<const std::string> names, std::span<const double> insertionCosts,
+             std::span<const double> similarity, const Corpus& corpus, GridHeadings headings)
+    : MySX("SX", {std::string(headings.costRows), "insertionCost"},
            {DataTable::FieldType::Text, DataTable::FieldType::Double}),
       MySS("SS", {}, {}),
       mychants("ChantNames", {"Chant"}, {DataTable::FieldType::Text}),
       members_{"SX", "SS", "ChantNames"} {
-    const int n = catalogue.TypeCount;
+    const int n = static_cast<int>(names.size());
     const auto un = static_cast<std::size_t>(n);
 
     for (int i = 1; i <= n; ++i) {
-        MySX.AddRow({catalogue.Name(i), ValueOr0(insertionCosts, static_cast<std::size_t>(i - 1))});
+        MySX.AddRow({names[static_cast<std::size_t>(i - 1)],
+                     ValueOr0(insertionCosts, static_cast<std::size_t>(i - 1))});
     }
 
-    std::vector<std::string> ssNames{std::string(kGridHeading)};
+    std::vector<std::string> ssNames{std::string(headings.similarityRows)};
     std::vector<DataTable::FieldType> ssTypes{DataTable::FieldType::Text};
     for (int c = 1; c <= n; ++c) {
-        ssNames.push_back(catalogue.Name(c));
+        ssNames.push_back(names[static_cast<std::size_t>(c - 1)]);
         ssTypes.push_back(DataTable::FieldType::Double);
     }
     MySS = DataTable("SS", std::move(ssNames), std::move(ssTypes));
     for (int r = 1; r <= n; ++r) {
         std::vector<DataTable::Value> row;
         row.reserve(un + 1);
-        row.emplace_back(catalogue.Name(r));
+        row.emplace_back(names[static_cast<std::size_t>(r - 1)]);
         for (int c = 1; c <= n; ++c) {
             // Element (r, c) with the first index fastest.
             row.emplace_back(ValueOr0(similarity, static_cast<std::size_t>(r - 1) +

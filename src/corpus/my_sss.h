@@ -60,6 +60,12 @@ private:
     int current_ = 0;
 };
 
+// The headings of the name columns of "SS" and "SX".
+struct GridHeadings {
+    std::string_view similarityRows = kGridHeading;
+    std::string_view costRows = "neumeID";
+};
+
 // The grid data source: three tables built once, at creation, from the catalogue,
 // the matching parameters and the corpus as they are then ("SX": insertion costs,
 // "SS": similarity matrix, "ChantNames": the loaded chants). For the parameter
@@ -70,6 +76,11 @@ public:
     // Either may be empty (then their tables hold zeros).
     MySSS(const NeumeCatalogue& catalogue, std::span<const double> insertionCosts,
           std::span<const double> similarity, const Corpus& corpus);
+    // The same over tables whose rows and columns are named by `names` (n names for
+    // n x n tables) in place of the catalogue's neume types, with the headings of the
+    // name columns of "SS" and "SX".
+    MySSS(std::span<const std::string> names, std::span<const double> insertionCosts,
+          std::span<const double> similarity, const Corpus& corpus, GridHeadings headings = {});
 
     // The data member names in the order they were registered: "SX", "SS", "ChantNames".
     const std::vector<std::string>& DataMembers() const { return members_; }

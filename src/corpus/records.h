@@ -79,6 +79,17 @@ struct NoteSequence {
     bool operator==(const NoteSequence&) const = default;
 };
 
+// A chant's melody as the steps from each note to the next, in reading order across
+// neumes, syllables and records (see corpus/melodic_sequence.h): step s leads from note
+// s to note s + 1 of the NoteSeq, whose arrays give that note's record and neume
+// position (MelodicStepNote and the like there). Element s - 1 describes step s.
+struct MelodicSequence {
+    std::vector<Long> Steps;       // the step's symbol, 1..kMelodicStepCount
+    std::vector<Long> NoteNeumes;  // per note: its neume's 1-based NeumeSeq position
+    std::size_t size() const { return Steps.size(); }
+    bool operator==(const MelodicSequence&) const = default;
+};
+
 // The clef of a chant's source at its first note: a c or f clef on line 1 (the lowest)
 // to 4 of a four-line staff, with Flat for a clef that flats every b, and the staff
 // position of that note (0 the bottom line, 1 the space above it, -1 the space below).
@@ -104,6 +115,7 @@ struct ChantRecord {
     std::vector<VerseRecord> VerseRecords;  // VerseRecords[i - 1] is record i
     NeumeSequence NeumeSeq;
     NoteSequence NoteSeq;
+    MelodicSequence MelodySeq;
     std::vector<Long> VerseRecordCounts;
     std::vector<Integer> VerseRecordEnds;
     std::vector<Long> VerseNeumeCounts;

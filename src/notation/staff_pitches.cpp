@@ -1,6 +1,6 @@
 #include "notation/staff_pitches.h"
 
-#include <cstdlib>
+#include "corpus/relative_steps.h"
 
 namespace tesselo::notation {
 namespace {
@@ -8,42 +8,10 @@ namespace {
 constexpr int kDegreeB = 6;
 
 // Relative-position indexes (corpus::RelposCodes).
-enum Relpos { kUnknown = 0, kUp = 1, kUpUnsure = 2, kSame = 3, kDownUnsure = 4, kDown = 5 };
-constexpr int kUpLeap = 6;
-constexpr int kDownLeap = 7;
-constexpr int kUpSemitone = 8;
-constexpr int kDownSemitone = 9;
-
-bool Rises(int relpos) {
-    return relpos == kUp || relpos == kUpUnsure || relpos == kUpLeap || relpos == kUpSemitone;
-}
-bool Falls(int relpos) {
-    return relpos == kDown || relpos == kDownUnsure || relpos == kDownLeap ||
-           relpos == kDownSemitone;
-}
-
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-// The step with the given degree nearest to from in the direction of relpos.
-int StepFrom(int from, int degree, int relpos) {
-    const int sameOctave = FloorDiv(from, 7) * 7 + degree;
-    if (Rises(relpos)) {
-        return sameOctave > from ? sameOctave : sameOctave + 7;
-    }
-    if (Falls(relpos)) {
-        return sameOctave < from ? sameOctave : sameOctave - 7;
-    }
-    // "=" names the same step; an unknown step takes the nearest, ties going up.
-    int best = sameOctave;
-    for (const int candidate : {sameOctave - 7, sameOctave + 7}) {
-        const int d = candidate - from;
-        const int bestD = best - from;
-        if (std::abs(d) < std::abs(bestD) || (std::abs(d) == std::abs(bestD) && d > 0)) {
-            best = candidate;
-        }
-    }
-    return best;
-}
+constexpr int kUp = corpus::kRelposUp;
+constexpr int kDown = corpus::kRelposDown;
+constexpr int kUpSemitone = corpus::kRelposUpSemitone;
+constexpr int kDownSemitone = corpus::kRelposDownSemitone;
 
 // Whether the step of relpos between a b and its neighbour of degree other, either
 // way, makes the b flat: 1 flat, 0 natural, -1 unknown.
@@ -96,7 +64,8 @@ std::vector<PitchedNote> ChantPitches(const corpus::ChantRecord& chant) {
             for (const corpus::NoteRecord& note : neume.Notes) {
                 const int degree = corpus::PitchDegree(note.Letter);
                 const int step =
-                    out.empty() ? 28 + degree : StepFrom(out.back().step, degree, note.Relpos);
+                    out.empty() ? 28 + degree
+                                : corpus::DiatonicStepFrom(out.back().step, degree, note.Relpos);
                 out.push_back({step, false});
                 notes.push_back({degree, note.Relpos, static_cast<int>(r)});
             }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corpus/my_sss.h"
+#include "parameters/melodic_weights.h"
 
 namespace tesselo::parameters {
 
@@ -10,6 +11,13 @@ void CreateParameterDataSource(MatchingParameters& p, const corpus::NeumeCatalog
                                const corpus::Corpus& corpus) {
     p.DataSource =
         std::make_shared<corpus::MySSS>(catalogue, p.InsertionCosts, p.SimilarityMatrix, corpus);
+}
+
+void CreateMelodicDataSource(MatchingParameters& weights, const corpus::Corpus& corpus) {
+    const std::vector<std::string> names = MelodicStepNames();
+    weights.DataSource = std::make_shared<corpus::MySSS>(
+        std::span<const std::string>(names), weights.InsertionCosts, weights.SimilarityMatrix,
+        corpus, corpus::GridHeadings{.similarityRows = "from step", .costRows = "step"});
 }
 
 bool CopyGridsIntoTables(MatchingParameters& p) {

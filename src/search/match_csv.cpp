@@ -21,8 +21,13 @@ std::string MatchCsv(const SearchState& state, const parameters::MatchingParamet
         pattern.push_back(neume.TypeIndex);
     }
     const alignment::Scoring scoring(p.SimilarityMatrix, p.InsertionCosts, p.n);
-    const double base = PatternBase(pattern, scoring);
-    std::string text = "chant,FullName,first,last,score,percentage\r\n";
+    // A Melody search kept its base, which the neume weights do not give.
+    const double base =
+        state.SearchedBasis == Basis::Melody ? state.PatternBase : PatternBase(pattern, scoring);
+    // A Melody or text search gives the notes of each match too.
+    const bool withNotes = !state.MatchNotes.empty();
+    std::string text = std::string("chant,FullName,first,last,score,percentage") +
+                       (withNotes ? ",first note,last note" : "") + "\r\n";
     const std::size_t chants = std::min({state.MatchFound.size(), state.ChantMatches.size(),
                                          state.MatchScores.size(), state.SearchedChants.size()});
     for (std::size_t c = 0; c < chants; ++c) {
@@ -43,7 +48,14 @@ std::string MatchCsv(const SearchState& state, const parameters::MatchingParamet
             text += std::to_string(c + 1) + "," +
                     corpus::CsvQuoted(state.SearchedChants[c].FullName) + "," +
                     std::to_string(first) + "," + std::to_string(last) + "," + Number(score) + "," +
-                    (base > 0 ? Number(score / base * 100.0) : std::string()) + "\r\n";
+                    (base > 0 ? Number(score / base * 100.0) : std::string());
+            if (withNotes) {
+                const bool known = c < state.MatchNotes.size() && k < state.MatchNotes[c].size();
+                text += known ? "," + std::to_string(state.MatchNotes[c][k].first) + "," +
+                                    std::to_string(state.MatchNotes[c][k].last)
+                              : std::string(",,");
+            }
+            text += "\r\n";
         }
     }
     return text;

@@ -1,6 +1,11 @@
 #include "search/pattern_search.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "alignment/next_best.h"
+#include "corpus/melodic_sequence.h"
+#include "search/text_search.h"
 
 namespace tesselo::search {
 
@@ -78,9 +83,134 @@ bool SearchChant(SearchState& state, alignment::AlignmentEngine& engine, const C
     return true;
 }
 
+MelodicPatternSteps PatternSteps(const SearchState& state) {
+    MelodicPatternSteps out;
+    if (!state.MelodicPattern.empty()) {
+        out.steps = state.MelodicPattern;
+        return out;
+    }
+    out.steps = corpus::MelodicSteps(state.SearchPattern);
+    for (std::size_t k = 0; k < state.SearchPattern.size(); ++k) {
+        out.noteNeumes.insert(out.noteNeumes.end(), state.SearchPattern[k].Notes.size(),
+                              static_cast<corpus::Long>(k + 1));
+    }
+    return out;
+}
+
+bool FromTemplatesWithoutPitches(const std::vector<corpus::NeumeRecord>& pattern) {
+    return std::all_of(pattern.begin(), pattern.end(), [](const corpus::NeumeRecord& neume) {
+        return neume.Position == 0 &&
+               std::all_of(neume.Notes.begin(), neume.Notes.end(), [](const corpus::NoteRecord& n) {
+                   return corpus::PitchDegree(n.Letter) < 0;
+               });
+    });
+}
+
+namespace {
+
+// Each place where the words stand, as a match of the neumes under it.
+void MatchWordsAlone(SearchState& state, int c, const corpus::ChantRecord& chant,
+                     const std::vector<NoteRange>& places) {
+    const auto chantIndex = static_cast<std::size_t>(c - 1);
+    const auto& noteNeumes = chant.MelodySeq.NoteNeumes;
+    for (const NoteRange& notes : places) {
+        if (notes.first > notes.last || static_cast<std::size_t>(notes.last) > noteNeumes.size()) {
+            continue;  // words without notes (or a chant not derived)
+        }
+        alignment::AlignmentPairs pairs;
+        for (std::int32_t d = noteNeumes[static_cast<std::size_t>(notes.last - 1)];
+             d >= noteNeumes[static_cast<std::size_t>(notes.first - 1)]; --d) {
+            pairs.push_back({0, d});
+        }
+        state.ChantMatches[chantIndex].push_back(std::move(pairs));
+        state.MatchScores[chantIndex].push_back(0);
+        state.MatchNotes[chantIndex].push_back(notes);
+    }
+    state.MatchFound[chantIndex] = !state.ChantMatches[chantIndex].empty();
+}
+
+// Turns the step matches SearchChant left for chant c into matches of neumes with
+// their notes, keeping only those under the words when places is given.
+void MapMelodicMatches(SearchState& state, int c, const corpus::ChantRecord& chant,
+                       const MelodicPatternSteps& pattern,
+                       const std::optional<std::vector<NoteRange>>& places) {
+    const auto chantIndex = static_cast<std::size_t>(c - 1);
+    std::vector<alignment::AlignmentPairs> matches;
+    std::vector<double> scores;
+    std::vector<NoteRange> notes;
+    for (std::size_t k = 0; k < state.ChantMatches[chantIndex].size(); ++k) {
+        const alignment::AlignmentPairs& steps = state.ChantMatches[chantIndex][k];
+        const NoteRange range = NotesOfStepsB(steps);
+        if (places && std::none_of(places->begin(), places->end(), [&](const NoteRange& p) {
+                return p.first <= range.first && range.last <= p.last;
+            })) {
+            continue;
+        }
+        matches.push_back(
+            NeumePairsOfSteps(steps, {pattern.noteNeumes, 0}, {chant.MelodySeq.NoteNeumes, 0}));
+        scores.push_back(state.MatchScores[chantIndex][k]);
+        notes.push_back(range);
+    }
+    state.MatchFound[chantIndex] = !matches.empty();
+    state.ChantMatches[chantIndex] = std::move(matches);
+    state.MatchScores[chantIndex] = std::move(scores);
+    state.MatchNotes[chantIndex] = std::move(notes);
+}
+
+// Keeps the neume matches of chant c whose notes lie under the words.
+void KeepMatchesUnderWords(SearchState& state, int c, const corpus::ChantRecord& chant,
+                           const std::vector<NoteRange>& places) {
+    const auto chantIndex = static_cast<std::size_t>(c - 1);
+    // The first and last note of each neume, by its NeumeSeq position.
+    const auto& noteNeumes = chant.MelodySeq.NoteNeumes;
+    std::vector<NoteRange> neumeNotes(chant.NeumeSeq.size() + 1);
+    for (std::size_t n = 0; n < noteNeumes.size(); ++n) {
+        NoteRange& r = neumeNotes[static_cast<std::size_t>(noteNeumes[n])];
+        r.first = r.first == 0 ? static_cast<std::int32_t>(n + 1) : r.first;
+        r.last = static_cast<std::int32_t>(n + 1);
+    }
+    std::vector<alignment::AlignmentPairs> matches;
+    std::vector<double> scores;
+    std::vector<NoteRange> notes;
+    for (std::size_t k = 0; k < state.ChantMatches[chantIndex].size(); ++k) {
+        NoteRange range;
+        for (const alignment::AlignedPair& pair : state.ChantMatches[chantIndex][k]) {
+            const NoteRange& of =
+                pair.b > 0 ? neumeNotes[static_cast<std::size_t>(pair.b)] : NoteRange{};
+            if (of.first > 0) {
+                range.first = range.first == 0 ? of.first : std::min(range.first, of.first);
+                range.last = std::max(range.last, of.last);
+            }
+        }
+        if (range.first == 0 || std::none_of(places.begin(), places.end(), [&](const NoteRange& p) {
+                return p.first <= range.first && range.last <= p.last;
+            })) {
+            continue;
+        }
+        matches.push_back(std::move(state.ChantMatches[chantIndex][k]));
+        scores.push_back(state.MatchScores[chantIndex][k]);
+        notes.push_back(range);
+    }
+    state.MatchFound[chantIndex] = !matches.empty();
+    state.ChantMatches[chantIndex] = std::move(matches);
+    state.MatchScores[chantIndex] = std::move(scores);
+    state.MatchNotes[chantIndex] = std::move(notes);
+}
+
+}  // namespace
+
 bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
                           const parameters::MatchingParameters& p, int findCutoff,
                           bool matchPhrases, const Progress& progress) {
+    SearchRequest request;
+    request.findCutoff = findCutoff;
+    request.matchPhrases = matchPhrases;
+    return SearchSelectedChants(state, corpus, p, request, progress);
+}
+
+bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
+                          const parameters::MatchingParameters& neumeWeights,
+                          const SearchRequest& request, const Progress& progress) {
     // The results are built apart and replace the old ones only when the search ends.
     SearchState next;
     const auto chants = static_cast<std::size_t>(corpus.ChantCount());
@@ -88,15 +218,26 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
     next.ChantMatches.assign(chants, {});
     next.MatchScores.assign(chants, {});
     next.SearchedChants.assign(chants, {});
+    next.MatchNotes.assign(chants, {});
 
+    const bool melody = request.basis == Basis::Melody;
+    const parameters::MatchingParameters& p =
+        melody && request.melody != nullptr ? *request.melody : neumeWeights;
+    const MelodicPatternSteps melodic = melody ? PatternSteps(state) : MelodicPatternSteps{};
     std::vector<std::int32_t> pattern;
-    pattern.reserve(state.SearchPattern.size());
-    for (const corpus::NeumeRecord& neume : state.SearchPattern) {
-        pattern.push_back(neume.TypeIndex);
+    if (melody) {
+        pattern = melodic.steps;
+    } else {
+        pattern.reserve(state.SearchPattern.size());
+        for (const corpus::NeumeRecord& neume : state.SearchPattern) {
+            pattern.push_back(neume.TypeIndex);
+        }
     }
+    const std::vector<std::string> words = SearchWords(request.text);
+    const bool wordsAlone = !words.empty() && pattern.empty();
     const alignment::Scoring scoring(p.SimilarityMatrix, p.InsertionCosts, p.n);
     const float base = PatternBase(pattern, scoring);
-    const ChantSearch search{scoring, SearchCutoff(findCutoff, base), matchPhrases};
+    const ChantSearch search{scoring, SearchCutoff(request.findCutoff, base), request.matchPhrases};
 
     alignment::AlignmentEngine engine;
     bool anyFound = false;
@@ -109,8 +250,33 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
             continue;
         }
         const corpus::ChantRecord& chant = corpus.Chant(c);
-        if (SearchChant(next, engine, search, pattern, chant.NeumeSeq.TypeIndexes, c,
-                        PhraseEnds(chant, matchPhrases))) {
+        std::optional<std::vector<NoteRange>> places;
+        if (!words.empty()) {
+            places = NotesUnderWords(chant, words);
+            if (places->empty()) {
+                continue;  // the words are not in this chant
+            }
+        }
+        bool found = false;
+        if (wordsAlone) {
+            MatchWordsAlone(next, c, chant, *places);
+            found = next.MatchFound[static_cast<std::size_t>(c - 1)];
+        } else if (melody) {
+            found = SearchChant(next, engine, search, pattern, chant.MelodySeq.Steps, c,
+                                MelodicPhraseEnds(chant, request.matchPhrases));
+            if (found) {
+                MapMelodicMatches(next, c, chant, melodic, places);
+                found = next.MatchFound[static_cast<std::size_t>(c - 1)];
+            }
+        } else {
+            found = SearchChant(next, engine, search, pattern, chant.NeumeSeq.TypeIndexes, c,
+                                PhraseEnds(chant, request.matchPhrases));
+            if (found && places) {
+                KeepMatchesUnderWords(next, c, chant, *places);
+                found = next.MatchFound[static_cast<std::size_t>(c - 1)];
+            }
+        }
+        if (found) {
             next.SearchedChants[static_cast<std::size_t>(c - 1)] = chant;
             anyFound = true;
         }
@@ -120,6 +286,9 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
     state.ChantMatches = std::move(next.ChantMatches);
     state.MatchScores = std::move(next.MatchScores);
     state.SearchedChants = std::move(next.SearchedChants);
+    state.SearchedBasis = request.basis;
+    state.MatchNotes = melody || !words.empty() ? std::move(next.MatchNotes)
+                                                : std::vector<std::vector<NoteRange>>{};
     state.PatternBase = base;
     return anyFound;
 }

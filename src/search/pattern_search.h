@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,37 @@ namespace tesselo::search {
 bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
                           const parameters::MatchingParameters& parameters, int findCutoff,
                           bool matchPhrases, const Progress& progress = {});
+
+// What one search asks for besides the pattern.
+struct SearchRequest {
+    int findCutoff = 15;
+    bool matchPhrases = false;
+    // Melody aligns the pattern's steps with each chant's MelodySeq under the melodic
+    // weights, and gives each match as the chant neumes that hold its notes.
+    Basis basis = Basis::Neumes;
+    const parameters::MatchingParameters* melody = nullptr;  // the melodic weights
+    // Words the matches must lie under; alone (no pattern), each place where the
+    // words stand is a match of score 0.
+    std::string text;
+};
+
+// The same search on either basis, with or without a text. The state's pattern is
+// SearchPattern (or MelodicPattern on Melody); a text search needs none.
+bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
+                          const parameters::MatchingParameters& parameters,
+                          const SearchRequest& request, const Progress& progress = {});
+
+// The steps a Melody search looks for, and for each of their notes the 1-based
+// pattern neume that holds it (empty for steps given as notes).
+struct MelodicPatternSteps {
+    std::vector<std::int32_t> steps;
+    std::vector<corpus::Long> noteNeumes;
+};
+MelodicPatternSteps PatternSteps(const SearchState& state);
+// Whether a pattern is made of catalogue templates (the pattern editor's neumes, at
+// Position 0) whose notes have no pitch names: their relative positions are the
+// type's generic outline, not a melody.
+bool FromTemplatesWithoutPitches(const std::vector<corpus::NeumeRecord>& pattern);
 
 inline constexpr std::string_view kSearchPhase = "search";
 

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "alignment/aligned_pair.h"
+#include "common/panel_settings.h"
 #include "corpus/records.h"
+#include "search/melodic_matches.h"
 
 namespace tesselo::search {
 
@@ -25,6 +27,14 @@ struct SearchState {
     // matches only (the others stay empty). The match report draws from these, so
     // that chants loaded, emptied or reordered after the search cannot mislead it.
     std::vector<corpus::ChantRecord> SearchedChants;
+
+    // The Melody basis: the steps searched for when given as notes (tesselo-cli search
+    // --melody); when empty, a Melody search takes the steps of the SearchPattern.
+    std::vector<std::int32_t> MelodicPattern;
+    // What the last search aligned, and for each match of a Melody or text search the
+    // notes it holds (MatchNotes[c - 1][k] for match k + 1 of chant c; empty on Neumes).
+    Basis SearchedBasis = Basis::Neumes;
+    std::vector<std::vector<NoteRange>> MatchNotes;
 };
 
 }  // namespace tesselo::search

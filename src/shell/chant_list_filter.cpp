@@ -2,19 +2,9 @@
 
 #include <QItemSelectionModel>
 
-namespace tesselo::shell {
+#include "common/text_folding.h"
 
-QString FoldedForMatching(const QString& text) {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing) {
-            folded += c.toCaseFolded();
-        }
-    }
-    return folded;
-}
+namespace tesselo::shell {
 
 ChantListColumns::ChantListColumns(std::shared_ptr<corpus::MySSS> source,
                                    const corpus::Corpus& corpus, QObject* parent)

@@ -56,7 +56,4 @@ private:
 std::vector<int> SelectedChantRows(const QItemSelectionModel& selection,
                                    const ChantListFilter& filter);
 
-// A text folded for matching: lower case, without accents.
-QString FoldedForMatching(const QString& text);
-
 }  // namespace tesselo::shell

@@ -51,6 +51,7 @@
 #include "notation/ui/canvas_window.h"
 #include "notation/ui/chant_window.h"
 #include "notation/ui/text_report_window.h"
+#include "parameters/melodic_weights.h"
 #include "parameters/parameter_file.h"
 #include "parameters/ui/parameters_window.h"
 #include "search/ui/match_window.h"
@@ -217,7 +218,12 @@ MainWindow::MainWindow(Folders folders, Ui* prompts,
     setCentralWidget(central);
     PlaceWindow();
     parms_ = std::make_unique<parameters::ParametersWindowHost>(
-        *mdi_, parameters::GridTables{ws_.parameters, ws_.catalogue, ws_.corpus});
+        *mdi_, parameters::GridTables{ws_.parameters, ws_.catalogue, ws_.corpus, ws_.melody},
+        parameters::MelodyActions{
+            [this] { Command([this] { commands::OpenMelodicWeights(ws_, ui()); }); },
+            [this] { Command([this] { commands::SaveMelodicWeights(ws_, ui()); }); },
+            [this] { Command([this] { commands::SaveMelodicWeightsAs(ws_, ui()); }); },
+            [this] { Command([this] { commands::RestoreMelodicWeights(ws_, ui()); }); }});
     picture2_ = new notation::ui::CanvasStrip(7932, 852);
     panel_->SetPatternStrip(picture2_);
     report_ = new notation::ui::ChantWindow();
@@ -434,7 +440,7 @@ void MainWindow::BuildStatusBar() {
     statusBar()->addPermanentWidget(chantsStatus_);
     statusBar()->addPermanentWidget(metricStatus_);
     for (QRadioButton* option : {panel_->Subseq, panel_->Align_all, panel_->FreeEnd, panel_->Chant,
-                                 panel_->Verse, panel_->Phrase}) {
+                                 panel_->Verse, panel_->Phrase, panel_->Melody}) {
         connect(option, &QRadioButton::toggled, this, [this] { UpdateStatus(); });
     }
     UpdateStatus();
@@ -544,6 +550,8 @@ bool MainWindow::Startup() {
     notation::qt::LoadNeumeFonts(ws_.folders.ProgramFolder);
     QDir::setCurrent(QString::fromStdString(ws_.folders.ProgramFolder));
     WriteLog(ws_.folders, ws_.folders.ProgramFolder);
+    commands::LoadMelodicWeights(ws_, ui(), parameters::kDefaultMelodicWeightsFile,
+                                 commands::WeightsLoad::AtStartup);
     commands::LoadParameterFile(ws_, ui(), parameters::kDefaultParameterFile);
     ws_.chantWindow.DisplayedNeumes.clear();
     if (useR_) {

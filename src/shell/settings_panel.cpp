@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
@@ -89,6 +90,15 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
 
     Label1 = Place(new QLabel("Search pattern", this), "Label1", 120, 1920, 1092, 252);
     SetPatternStrip(new QWidget(this));
+
+    // What the search and the analysis align, and the words a search keeps to.
+    QGroupBox* basisFrame = Frame(this, "BasisFrame", "Basis", 9360, 120, 1212, 972);
+    Neumes = Place(new QRadioButton("Neumes", basisFrame), "Neumes", 120, 240, 1000, 300);
+    Melody = Place(new QRadioButton("Melody", basisFrame), "Melody", 120, 560, 1000, 300);
+    Neumes->setChecked(true);
+    TextLabel = Place(new QLabel("Text", this), "TextLabel", 9360, 1680, 1212, 252);
+    SearchText = Place(new QLineEdit(this), "SearchText", 9360, 1920, 2400, 372);
+    SearchText->setPlaceholderText("words to search for");
 }
 
 void SettingsPanel::SetPatternStrip(QWidget* strip) {
@@ -117,6 +127,8 @@ PanelSettings SettingsPanel::Snapshot() const {
     s.SimilarCut = SimilarCut->value();
     s.ClusterLim = ClusterLim->value();
     s.FindCutoff = FindCutoff->value();
+    s.basis = Melody->isChecked() ? Basis::Melody : Basis::Neumes;
+    s.text = SearchText->text().toStdString();
     return s;
 }
 
@@ -138,7 +150,9 @@ std::vector<std::pair<const char*, QAbstractButton*>> SettingsPanel::Switches() 
             {"Alignprint", Alignprint},
             {"matches", matches},
             {"MatchPhrases", MatchPhrases},
-            {"MergeOverlaps", MergeOverlaps}};
+            {"MergeOverlaps", MergeOverlaps},
+            {"Neumes", Neumes},
+            {"Melody", Melody}};
 }
 
 void SettingsPanel::Remember() const {
@@ -150,6 +164,7 @@ void SettingsPanel::Remember() const {
     settings->setValue("SimilarCut", SimilarCut->value());
     settings->setValue("ClusterLim", ClusterLim->value());
     settings->setValue("FindCutoff", FindCutoff->value());
+    settings->setValue("SearchText", SearchText->text());
     settings->endGroup();
 }
 
@@ -176,6 +191,7 @@ void SettingsPanel::Restore() {
     number("SimilarCut", SimilarCut);
     number("ClusterLim", ClusterLim);
     number("FindCutoff", FindCutoff);
+    SearchText->setText(settings->value("SearchText").toString());
     settings->endGroup();
 }
 

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QSlider;
 
@@ -18,7 +19,8 @@ namespace tesselo::shell {
 class SpinControl;
 
 // The settings panel `Picture1` along the top of the main window: metric, units,
-// report choices, the three cutoffs and the search pattern strip. No control
+// report choices, the three cutoffs and the search pattern strip, then the basis
+// (Neumes or Melody) and the text a search keeps to. No control
 // handles an event of its own (but the two labels follow their spin controls);
 // commands read the panel through Snapshot() when they run.
 class SettingsPanel : public QWidget {
@@ -54,6 +56,10 @@ public:
     QSlider* FindCutoff;
     QLabel* Label1;
     QWidget* Picture2 = nullptr;
+    QRadioButton* Neumes;  // "Basis": what the search and the analysis align
+    QRadioButton* Melody;
+    QLabel* TextLabel;
+    QLineEdit* SearchText;  // "Text": words the matches must lie under
 
 private:
     // The option buttons and check boxes with the names their values are kept under.

@@ -31,7 +31,8 @@ std::string MetricStatus(const PanelSettings& settings) {
     const char* units = settings.units == Units::Verse    ? "verse units"
                         : settings.units == Units::Phrase ? "phrase units"
                                                           : "chant units";
-    return std::string(metric) + ", " + units;
+    // The basis is named only when it is not the usual one.
+    return std::string(metric) + ", " + units + (settings.basis == Basis::Melody ? ", melody" : "");
 }
 
 std::string SearchStatus(const search::SearchState& state) {

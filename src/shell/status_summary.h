@@ -13,7 +13,8 @@ namespace tesselo::shell {
 
 // "no chants loaded", "424 chants, all selected", "424 chants, 3 selected".
 std::string ChantsStatus(const corpus::Corpus& corpus, int selectedRows);
-// The metric and units of the panel: "Subseqences, chant units".
+// The metric and units of the panel: "Subseqences, chant units", and ", melody" on
+// the Melody basis.
 std::string MetricStatus(const PanelSettings& settings);
 // The result of the last search: "83 chants with matches (211 matches)", "no matches".
 std::string SearchStatus(const search::SearchState& state);

@@ -11,6 +11,8 @@
 #include "alignment/engine.h"
 #include "analysis/comparison_units.h"
 #include "analysis_fixtures.h"
+#include "corpus/chant_structure.h"
+#include "parameters/melodic_weights.h"
 
 namespace tesselo::analysis {
 namespace {
@@ -268,6 +270,27 @@ TEST(ComparePairs, AUnitTooLongForTheEngineIsRefusedBeforeAnything) {
               "neumes");
     EXPECT_EQ(ws.analysis.PairScores.cells, before.PairScores.cells);
     EXPECT_EQ(ws.analysis.PairMatches.cells, before.PairMatches.cells);
+
+    // On the Melody basis the steps count: 6000 neumes of two notes are 11999 steps.
+    Workspace steps =
+        MakeWorkspace(3, {MakeChant("Short", "S", {{"a", true, true, {1, 2}}}),
+                          MakeChant("Long", "L", {{"a", true, true, std::vector<int>(6000, 2)}})});
+    for (corpus::NeumeRecord& neume : steps.corpus.Chants[1].VerseRecords[0].Neumes) {
+        neume.Notes.resize(2);
+    }
+    corpus::BuildChantStructure(steps.corpus.Chants[1]);
+    ASSERT_EQ(steps.corpus.Chants[1].NoteSeq.size(), 12000u);
+    parameters::MatchingParameters melody;
+    parameters::FillMelodicDefaults(melody);
+    BuildComparisonUnits(ws.analysis, steps.corpus, Units::Chant);
+    const auto refused = ComparePairs(ws.analysis, steps.corpus, melody, Metric::FreeEnd, 2, 0, {},
+                                      kComparisonPhase, Basis::Melody);
+    EXPECT_EQ(refused.status, ComparisonStatus::TooLong);
+    EXPECT_EQ(refused.message,
+              "unit 2 (Long) has 11999 melodic steps; the comparison takes units of up to 10000 "
+              "melodic steps");
+    EXPECT_TRUE(ComparePairs(ws.analysis, steps.corpus, ws.parameters, Metric::FreeEnd, 2).Done())
+        << "6000 neumes are not too many";
 }
 
 TEST(PairTable, StoresTheUpperTriangleColumnByColumn) {

@@ -52,7 +52,7 @@ struct Derived : Bench {
 
 TEST(ParametersWindow, HasItsCaptionFirstSizeAndTwoNamedGridsOneAboveTheOther) {
     Derived b;
-    ParametersWindow w({b.ws.parameters, b.ws.catalogue, b.ws.corpus});
+    ParametersWindow w({b.ws.parameters, b.ws.catalogue, b.ws.corpus, b.ws.melody});
     EXPECT_EQ(w.objectName(), "parms");
     EXPECT_EQ(w.windowTitle(), "Matching Parameters");
     EXPECT_EQ(w.size(), QSize(Px(9405, &w), Px(6300, &w)));
@@ -88,7 +88,7 @@ TEST(ParametersWindow, LoadingMakesAFreshDataSourceAndTheGridsShowTheTables) {
     ScriptedUi ui;
     ShowParameterGrids(b.ws, ui);
     const auto earlier = b.ws.parameters.DataSource;
-    ParametersWindow w({b.ws.parameters, b.ws.catalogue, b.ws.corpus});
+    ParametersWindow w({b.ws.parameters, b.ws.catalogue, b.ws.corpus, b.ws.melody});
     ASSERT_NE(b.ws.parameters.DataSource, earlier);
     EXPECT_EQ(w.Similarities()->Source(), b.ws.parameters.DataSource.get());
     EXPECT_EQ(w.Costs()->Source(), b.ws.parameters.DataSource.get());
@@ -115,7 +115,7 @@ TEST(ParametersWindow, LoadingMakesAFreshDataSourceAndTheGridsShowTheTables) {
 
 TEST(ParametersWindow, AGridEditReachesTheTablesOnlyThroughTakeParametersFromGrids) {
     Derived b;
-    ParametersWindow w({b.ws.parameters, b.ws.catalogue, b.ws.corpus});
+    ParametersWindow w({b.ws.parameters, b.ws.catalogue, b.ws.corpus, b.ws.melody});
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ParameterGrid* ss = w.Similarities();
@@ -161,7 +161,7 @@ TEST(ParametersWindow, AGridEditReachesTheTablesOnlyThroughTakeParametersFromGri
 
 TEST(ParametersWindow, ATextThatIsNoNumberIsRefusedByTheGrid) {
     Derived b;
-    ParametersWindow w({b.ws.parameters, b.ws.catalogue, b.ws.corpus});
+    ParametersWindow w({b.ws.parameters, b.ws.catalogue, b.ws.corpus, b.ws.melody});
     EXPECT_FALSE(w.Costs()->model()->setData(w.Costs()->model()->index(0, 1), "one"));
     EXPECT_FALSE(w.Similarities()->model()->setData(w.Similarities()->model()->index(0, 0), "x"));
     ScriptedUi ui;
@@ -174,7 +174,7 @@ TEST(ParametersWindowHost, ShowsAResizableChildWindowAndForgetsItWhenClosed) {
     QMdiArea area;
     area.resize(1200, 900);
     area.show();
-    ParametersWindowHost host(area, {b.ws.parameters, b.ws.catalogue, b.ws.corpus});
+    ParametersWindowHost host(area, {b.ws.parameters, b.ws.catalogue, b.ws.corpus, b.ws.melody});
     EXPECT_EQ(host.Window(), nullptr);
 
     host.Show();
@@ -218,7 +218,7 @@ TEST(ParametersWindowHost, GridsReplacedRebindsBothGridsToTheNewDataSource) {
     Derived b;
     QMdiArea area;
     area.show();
-    ParametersWindowHost host(area, {b.ws.parameters, b.ws.catalogue, b.ws.corpus});
+    ParametersWindowHost host(area, {b.ws.parameters, b.ws.catalogue, b.ws.corpus, b.ws.melody});
     struct HostUi : ScriptedUi {
         explicit HostUi(ParametersWindowHost& h) : host(h) {}
         void ParameterGridsReplaced() override {

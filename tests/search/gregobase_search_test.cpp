@@ -7,12 +7,9 @@
 #include <set>
 
 #include "commands/search_commands.h"
-#include "corpus/catalogue_file.h"
-#include "corpus/chant_structure.h"
-#include "corpus/gabc_import.h"
 #include "notation/recording_canvas.h"
-#include "parameters/derivation.h"
 #include "search/pattern_search.h"
+#include "testing/graduale.h"
 #include "testing/scripted_ui.h"
 #include "testing/test_paths.h"
 
@@ -21,42 +18,7 @@ namespace {
 
 using commands::SearchSelectedChants;
 
-namespace fs = std::filesystem;
-
-// The Graduale's chants, with the parameters derived from note numbers: a type's
-// similarity with itself equals its insertion cost, so an exact occurrence of a
-// pattern scores the pattern's base.
-const Workspace* Graduale() {
-    static const std::unique_ptr<Workspace> ws = []() -> std::unique_ptr<Workspace> {
-        const auto shared = tesselo::testing::SharedDataDir();
-        if (!shared || !fs::is_directory(*shared / "gregobase" / "graduale-romanum-1961")) {
-            return nullptr;
-        }
-        auto made = std::make_unique<Workspace>();
-        made->catalogue = corpus::ReadNeumeCatalogueFile(
-            (tesselo::testing::ProgramFolder() / "neumes.dat").string());
-        parameters::FillFromNoteNumbers(made->parameters, made->catalogue);
-        std::vector<std::string> files;
-        for (const auto& entry :
-             fs::directory_iterator(*shared / "gregobase" / "graduale-romanum-1961")) {
-            if (entry.path().extension() == ".gabc") {
-                files.push_back(entry.path().string());
-            }
-        }
-        std::sort(files.begin(), files.end());
-        std::set<std::string> taken;
-        corpus::GabcImportResult imported =
-            corpus::ImportGabcFiles(files, made->catalogue, taken, 32767);
-        EXPECT_TRUE(imported.failed.empty());
-        made->corpus.Chants = std::move(imported.chants);
-        for (auto& chant : made->corpus.Chants) {
-            corpus::BuildChantStructure(chant);
-            chant.Derived = true;
-        }
-        return made;
-    }();
-    return ws.get();
-}
+using tesselo::testing::Graduale;
 
 // The first neumes of chant c, as a pattern read from it would hold them.
 std::vector<corpus::NeumeRecord> FirstNeumes(const corpus::ChantRecord& chant, int count) {

@@ -54,8 +54,14 @@ corpus::ChantRecord MakeChant(const std::string& fullName, const std::vector<Rec
     return chant;
 }
 
+Folders TestFolders() {
+    static const tesselo::testing::TempDir dir;
+    return {dir.path().string(), ""};
+}
+
 Workspace MakeWorkspace(std::vector<corpus::ChantRecord> chants) {
     Workspace ws;
+    ws.folders = TestFolders();
     ws.catalogue = SearchCatalogue();
     parameters::FillFromNoteNumbers(ws.parameters, ws.catalogue);
     ws.corpus.Chants = std::move(chants);

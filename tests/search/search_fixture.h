@@ -30,7 +30,11 @@ corpus::NeumeRecord Neume(int type);
 // Neumes of the given types.
 std::vector<corpus::NeumeRecord> Neumes(const std::vector<int>& types);
 
-// A workspace over the test catalogue, with the parameters derived from its note
+// A documents folder in a temporary folder of the test run, where the commands' log
+// goes (no program folder).
+Folders TestFolders();
+
+// A workspace over the test catalogue (in TestFolders), with the parameters derived from its note
 // counts (a type's cost is its note count; the same type scores its cost, two
 // different types minus the sum of their costs).
 Workspace MakeWorkspace(std::vector<corpus::ChantRecord> chants = {});

@@ -29,6 +29,8 @@ TEST(StatusSummary, SaysInAFewWordsWhatIsLoadedChosenAndFound) {
     panel.metric = Metric::FreeEnd;
     panel.units = Units::Phrase;
     EXPECT_EQ(MetricStatus(panel), "Free end, phrase units");
+    panel.basis = Basis::Melody;
+    EXPECT_EQ(MetricStatus(panel), "Free end, phrase units, melody");
 
     search::SearchState search;
     EXPECT_EQ(SearchStatus(search), "no matches");
