@@ -19,6 +19,7 @@
 #include "notation/recording_canvas.h"
 #include "search/match_csv.h"
 #include "search/match_report.h"
+#include "search/melodic_matches.h"
 
 namespace tesselo::cli {
 namespace {
@@ -51,6 +52,11 @@ void PrintMatchesJson(const Workspace& ws) {
         if (!s.MatchFound[c]) {
             continue;
         }
+        // A Melody or text search kept each match's notes; a Neumes search's are those of
+        // the neumes matched (empty for a chant whose notes carry no steps).
+        const bool kept = c < s.MatchNotes.size();
+        const std::vector<search::NoteRange> neumeNotes =
+            kept ? std::vector<search::NoteRange>{} : search::NotesOfNeumes(s.SearchedChants[c]);
         QJsonArray matches;
         for (std::size_t k = 0; k < s.ChantMatches[c].size(); ++k) {
             QJsonArray pairs;
@@ -60,10 +66,11 @@ void PrintMatchesJson(const Workspace& ws) {
             QJsonObject match;
             match["pairs"] = pairs;
             match["score"] = s.MatchScores[c][k];
-            // A Melody or text search also gives the notes, which a neume may share.
-            if (c < s.MatchNotes.size() && k < s.MatchNotes[c].size()) {
-                match["notes"] = QJsonArray{s.MatchNotes[c][k].first, s.MatchNotes[c][k].last};
-            }
+            const search::NoteRange notes =
+                !kept ? search::NotesOfNeumePairsB(s.ChantMatches[c][k], neumeNotes)
+                : k < s.MatchNotes[c].size() ? s.MatchNotes[c][k]
+                                             : search::NoteRange{};
+            match["notes"] = QJsonArray{notes.first, notes.last};
             matches.append(match);
         }
         QJsonObject chant;
@@ -223,7 +230,8 @@ const Registration kRegistration{
      "neume grouping aside) under the melodic weights (the bundled melody.csv, or "
      "--melody-parameters FILE): the steps of --melody NOTES, GABC "
      "pitch letters a to m (blanks ignored, ixi a flattened i) read under --clef (c4 unless "
-     "given); each match then gives its notes too (in --json: notes, first and last, 1-based). "
+     "given); each match then gives its notes too (first and last, 1-based; --json gives them "
+     "on every basis). "
      "--text WORDS keeps to the matches under those words (case and accents aside); alone it "
      "finds where the words stand.",
      RunSearch}};

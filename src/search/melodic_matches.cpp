@@ -59,6 +59,35 @@ NoteRange NotesOfStepsB(const alignment::AlignmentPairs& stepPairs, std::size_t 
     return range;
 }
 
+std::vector<NoteRange> NotesOfNeumes(const corpus::ChantRecord& chant) {
+    const auto& noteNeumes = chant.MelodySeq.NoteNeumes;
+    std::vector<NoteRange> neumeNotes(chant.NeumeSeq.size() + 1);
+    for (std::size_t n = 0; n < noteNeumes.size(); ++n) {
+        const auto d = static_cast<std::size_t>(noteNeumes[n]);
+        if (d >= neumeNotes.size()) {
+            continue;
+        }
+        NoteRange& r = neumeNotes[d];
+        r.first = r.first == 0 ? static_cast<std::int32_t>(n + 1) : r.first;
+        r.last = static_cast<std::int32_t>(n + 1);
+    }
+    return neumeNotes;
+}
+
+NoteRange NotesOfNeumePairsB(const alignment::AlignmentPairs& neumePairs,
+                             const std::vector<NoteRange>& neumeNotes) {
+    NoteRange range;
+    for (const alignment::AlignedPair& pair : neumePairs) {
+        const auto d = static_cast<std::size_t>(pair.b);
+        const NoteRange of = pair.b > 0 && d < neumeNotes.size() ? neumeNotes[d] : NoteRange{};
+        if (of.first > 0) {
+            range.first = range.first == 0 ? of.first : std::min(range.first, of.first);
+            range.last = std::max(range.last, of.last);
+        }
+    }
+    return range;
+}
+
 std::vector<bool> MelodicPhraseEnds(const corpus::ChantRecord& chant, bool matchPhrases) {
     const std::vector<corpus::Long>& steps = chant.MelodySeq.Steps;
     std::vector<bool> ends(steps.size() + 2, false);

@@ -35,6 +35,14 @@ struct NoteRange {
 };
 NoteRange NotesOfStepsB(const alignment::AlignmentPairs& stepPairs, std::size_t firstStep = 0);
 
+// The first and last note (1-based in the chant's NoteSeq) of each of the chant's
+// neumes, at its NeumeSeq position (entry 0 unused; {0, 0} for a neume without notes).
+std::vector<NoteRange> NotesOfNeumes(const corpus::ChantRecord& chant);
+// The notes of side B that an alignment of neumes holds, from the first note of its
+// first neume to the last note of its last; {0, 0} when none of them has notes.
+NoteRange NotesOfNeumePairsB(const alignment::AlignmentPairs& neumePairs,
+                             const std::vector<NoteRange>& neumeNotes);
+
 // The flags of PhraseEnds over a chant's steps: entry p (1..N + 1, N steps) is true
 // when a match ending at step p - 1 ends a phrase: step p crosses a phrase boundary,
 // or p is N + 1. All false unless matchPhrases.

@@ -161,27 +161,12 @@ void MapMelodicMatches(SearchState& state, int c, const corpus::ChantRecord& cha
 void KeepMatchesUnderWords(SearchState& state, int c, const corpus::ChantRecord& chant,
                            const std::vector<NoteRange>& places) {
     const auto chantIndex = static_cast<std::size_t>(c - 1);
-    // The first and last note of each neume, by its NeumeSeq position.
-    const auto& noteNeumes = chant.MelodySeq.NoteNeumes;
-    std::vector<NoteRange> neumeNotes(chant.NeumeSeq.size() + 1);
-    for (std::size_t n = 0; n < noteNeumes.size(); ++n) {
-        NoteRange& r = neumeNotes[static_cast<std::size_t>(noteNeumes[n])];
-        r.first = r.first == 0 ? static_cast<std::int32_t>(n + 1) : r.first;
-        r.last = static_cast<std::int32_t>(n + 1);
-    }
+    const std::vector<NoteRange> neumeNotes = NotesOfNeumes(chant);
     std::vector<alignment::AlignmentPairs> matches;
     std::vector<double> scores;
     std::vector<NoteRange> notes;
     for (std::size_t k = 0; k < state.ChantMatches[chantIndex].size(); ++k) {
-        NoteRange range;
-        for (const alignment::AlignedPair& pair : state.ChantMatches[chantIndex][k]) {
-            const NoteRange& of =
-                pair.b > 0 ? neumeNotes[static_cast<std::size_t>(pair.b)] : NoteRange{};
-            if (of.first > 0) {
-                range.first = range.first == 0 ? of.first : std::min(range.first, of.first);
-                range.last = std::max(range.last, of.last);
-            }
-        }
+        const NoteRange range = NotesOfNeumePairsB(state.ChantMatches[chantIndex][k], neumeNotes);
         if (range.first == 0 || std::none_of(places.begin(), places.end(), [&](const NoteRange& p) {
                 return p.first <= range.first && range.last <= p.last;
             })) {

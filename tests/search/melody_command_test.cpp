@@ -85,10 +85,13 @@ TEST_F(MelodyCommand, SearchesForNotesOnAnyPitchAndGivesTheNotesOfEachMatch) {
               "2,Alleluia test (mode 5),5,6,4,100,7,9\r\n");
     // The text output names the notes too.
     EXPECT_THAT(Run("search --quiet --melody fgh").out, HasSubstr("notes 1-3"));
-    // The Neumes basis prints as before, without notes.
+    // On the Neumes basis the JSON gives the notes of the neumes matched (a pes holds two,
+    // a match of one punctum one); the text output stays as it was, without notes.
     const CliRun neumes = Run("search --quiet --json --pattern punctum,pes");
     EXPECT_EQ(neumes.status, 0) << neumes.err;
-    EXPECT_THAT(neumes.out, ::testing::Not(HasSubstr("notes")));
+    EXPECT_EQ(Notes(neumes), (std::vector<std::string>{"1: 1-3 10-10", "2: 1-2 13-13 9-10"}));
+    EXPECT_THAT(Run("search --quiet --pattern punctum,pes").out,
+                ::testing::Not(HasSubstr("notes")));
 }
 
 TEST_F(MelodyCommand, RefusesWhatItCannotRead) {
