@@ -167,8 +167,14 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
         !server.Assign(kResultNameVariable, RValue::Text(ResultName(name)))) {
         return fail();
     }
-    // The workspace saved after the clustering holds the scores as they are now: their
-    // bulk is written while R clusters.
+    // The user's workspace is saved before the clustering, holding its inputs, and again
+    // after it, with its result; the second image's scores, which are as they are now,
+    // are written while R clusters.
+    progress.Report(kSavesPhase, 0, 1);
+    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
+        return fail();
+    }
+    WriteLog(folders, "after save");
     statistics::BeginServerWorkspaceSave(server, folders.DocumentsFolder, "xx");
     // The clustering and its read-back; a failure's text is kept for its message.
     std::optional<std::string> failure;
@@ -196,12 +202,10 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
     } else {
         failure = server.LastErrorText();
     }
-    // The workspace is saved once, whatever the clustering did: it holds the inputs,
+    // The second save, whatever the clustering did: the workspace then holds the inputs,
     // and the result when there is one. Without its save there is no result.
     progress.Report(kSavesPhase, 0, 1);
-    if (statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
-        WriteLog(folders, "after save");
-    } else if (!failure) {
+    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder) && !failure) {
         failure = server.LastErrorText();
     }
     if (failure) {

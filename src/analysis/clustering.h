@@ -51,8 +51,8 @@ enum class ClusterStatus { Done, TooFewItems, Failed };
 // three labels; the server's error titled "R Server Error Clustering"). The scores
 // reach R once, as the matrix xx; unless kept, the table is given back as R takes it
 // and released then (also when R could not take it), before the items are clustered. The workspace
-// is saved once, after the clustering, whether it succeeded or not; a failed save leaves both
-// results empty.
+// is saved before the clustering (a failed save ends the call) and again after it, whether
+// it succeeded or not; a failed save leaves both results empty.
 ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Folders& folders,
                                 PairTable<double>& scores, KeepScores keep,
                                 const std::vector<std::string>& labels,

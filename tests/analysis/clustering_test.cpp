@@ -134,9 +134,9 @@ TEST_F(ClusterMatchesTest, AFailedClusteringSaysSo) {
     EXPECT_FALSE(ws.analysis.ClusterResults.allMembers.has_value());
 }
 
-// The workspace is saved once, after the clustering: with its inputs and result when it
-// succeeds, with its inputs when cluslis fails.
-TEST_F(ClusterMatchesTest, TheWorkspaceIsSavedOnceAfterTheClustering) {
+// The workspace is saved before the clustering (logged "after save") and after it; the
+// image then holds the inputs, and the result when the clustering gave one.
+TEST_F(ClusterMatchesTest, TheWorkspaceIsSavedBeforeAndAfterTheClustering) {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "cluslis fails" : "cluslis succeeds");
         std::filesystem::remove(documents.path() / kLogFileName);
@@ -158,7 +158,8 @@ TEST_F(ClusterMatchesTest, TheWorkspaceIsSavedOnceAfterTheClustering) {
         const auto save = log.find("after save");
         EXPECT_NE(save, std::string::npos) << log;
         EXPECT_EQ(log.find("after save", save + 1), std::string::npos) << log;
-        EXPECT_EQ(log.find("after clus") < save, !fails) << log;
+        const auto clustered = log.find("after clus");
+        EXPECT_EQ(clustered != std::string::npos && save < clustered, !fails) << log;
         ASSERT_TRUE(server->Assign(
             ".image", statistics::RValue::Text((documents.path() / ".RData").string())));
         const auto held = server->EvalValue(R"R(local({
