@@ -22,9 +22,12 @@ public:
     // Ends an edit still open in the grid: its text goes to the data source when
     // it is a number, and the editor closes.
     void FinishEdit();
+    // A grid of a few columns widens itself, when bound, to show them whole.
+    void SetWidensToItsColumns(bool widens) { widens_ = widens; }
 
 private:
     std::string dataMember_;
+    bool widens_ = false;
 };
 
 }  // namespace tesselo::parameters

@@ -51,6 +51,7 @@ QSplitter* GridPair(QWidget* parent, QLabel* caption, ParameterGrid* similaritie
     row->setContentsMargins(0, 0, 0, 0);
     costs->setParent(costsRow);
     costs->setMinimumWidth(Pixels(3015, parent));
+    costs->SetWidensToItsColumns(true);
     row->addWidget(costs);
     row->addStretch(1);
     split->addWidget(similarityFrame);
