@@ -21,9 +21,11 @@ std::string MatchCsv(const SearchState& state, const parameters::MatchingParamet
         pattern.push_back(neume.TypeIndex);
     }
     const alignment::Scoring scoring(p.SimilarityMatrix, p.InsertionCosts, p.n);
-    // A Melody search kept its base, which the neume weights do not give.
-    const double base =
-        state.SearchedBasis == Basis::Melody ? state.PatternBase : PatternBase(pattern, scoring);
+    // The base the search kept, so that the percentages are those of the report even when
+    // the weights have changed since; the neume weights' own only for a state without one.
+    const double base = state.PatternBase > 0 || state.SearchedBasis == Basis::Melody
+                            ? state.PatternBase
+                            : PatternBase(pattern, scoring);
     // A Melody or text search gives the notes of each match too.
     const bool withNotes = !state.MatchNotes.empty();
     std::string text = std::string("chant,FullName,first,last,score,percentage") +

@@ -8,6 +8,7 @@
 #include "corpus/my_sss.h"
 #include "notation/canvas_sizes.h"
 #include "parameters/parameter_grids.h"
+#include "search/match_csv.h"
 #include "search/search_pattern.h"
 #include "search_fixture.h"
 #include "testing/scripted_ui.h"
@@ -233,6 +234,20 @@ TEST(PatternSearch, BaseAndCutoffAreSinglePrecision) {
     EXPECT_EQ(SearchCutoff(15, 7.0f), static_cast<float>(0.15 * 7.0));
     EXPECT_EQ(SearchCutoff(100, expected), expected);
     EXPECT_EQ(SearchCutoff(0, expected), 0.0f);
+}
+
+// The CSV of the matches gives the percentages the report gives: of the base the search
+// took, also after the weights were edited.
+TEST(PatternSearch, TheCsvPercentagesKeepTheBaseOfTheSearchAfterTheWeightsChange) {
+    SearchRun run({MakeChant("T", {{"X", true, true, {1, 2, 3}}})}, {2, 3});
+    run.Search(Panel(100));
+    ASSERT_EQ(run.ws.search.MatchFound, std::vector<bool>{true});
+    const std::string before = MatchCsv(run.ws.search, run.ws.parameters);
+    EXPECT_NE(before.find(",100\r\n"), std::string::npos) << before;
+    parameters::MatchingParameters& p = run.ws.parameters;  // the base is the pattern's costs
+    p.Cost(2) = 10;
+    p.Cost(3) = 10;
+    EXPECT_EQ(MatchCsv(run.ws.search, p), before);
 }
 
 TEST(PatternSearch, CutoffComparesTheScoreInSinglePrecision) {
