@@ -10,12 +10,10 @@
 
 namespace tesselo::search {
 
-void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
-                      int d, float& x, float& y, notation::Canvas& canvas, bool first) {
+void DrawMatchedNeume(int d, int r, int e, const std::string& label,
+                      const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& catalogue,
+                      float& x, float& y, notation::Canvas& canvas, bool first) {
     const bool moved = notation::FlowPosition(canvas, x, y, notation::kMatchNeumeFlow);
-    const int r = chant.NeumeSeq.RecordIndexes[static_cast<std::size_t>(d - 1)];
-    const int e = chant.NeumeSeq.Positions[static_cast<std::size_t>(d - 1)];
-    const corpus::VerseRecord& record = chant.VerseRecords[static_cast<std::size_t>(r - 1)];
     if (first || moved || e == 1) {
         canvas.CurrentY = y + 250;
         if (first || moved) {
@@ -27,10 +25,18 @@ void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatal
             canvas.PrintItems({{r, notation::Separator::Semicolon}});
         }
         canvas.CurrentX = x;
-        canvas.PrintItems({{record.Label, notation::Separator::Semicolon}});
+        canvas.PrintItems({{label, notation::Separator::Semicolon}});
     }
-    notation::DrawNeume(record.Neumes[static_cast<std::size_t>(e - 1)], catalogue, canvas, x, y,
-                        false, 600);
+    notation::DrawNeume(neume, catalogue, canvas, x, y, false, 600);
+}
+
+void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
+                      int d, float& x, float& y, notation::Canvas& canvas, bool first) {
+    const int r = chant.NeumeSeq.RecordIndexes[static_cast<std::size_t>(d - 1)];
+    const int e = chant.NeumeSeq.Positions[static_cast<std::size_t>(d - 1)];
+    const corpus::VerseRecord& record = chant.VerseRecords[static_cast<std::size_t>(r - 1)];
+    DrawMatchedNeume(d, r, e, record.Label, record.Neumes[static_cast<std::size_t>(e - 1)],
+                     catalogue, x, y, canvas, first);
 }
 
 void WriteMatchReport(const SearchState& state, const corpus::NeumeCatalogue& catalogue,
@@ -52,7 +58,6 @@ void WriteMatchReport(const SearchState& state, const corpus::NeumeCatalogue& ca
         if (!state.MatchFound[chant]) {
             continue;
         }
-        const int c = static_cast<int>(chant) + 1;
         notation::FlowPosition(canvas, x, y, notation::kMatchLineFlow);
         canvas.CurrentX = 0;
         canvas.PrintItems({state.SearchedChants[chant].FullName});
@@ -64,9 +69,11 @@ void WriteMatchReport(const SearchState& state, const corpus::NeumeCatalogue& ca
             bool first = true;
             // Stored from the alignment's end back, so the chant's neumes come left to right.
             for (auto pair = match.rbegin(); pair != match.rend(); ++pair) {
-                if (pair->b > 0) {
-                    DrawMatchedNeume(state.SearchedChants[chant], catalogue, pair->b, x, y, canvas,
-                                     first);
+                const MatchedNeume* kept =
+                    pair->b > 0 ? state.SearchedChants[chant].Neume(pair->b) : nullptr;
+                if (kept != nullptr) {
+                    DrawMatchedNeume(kept->d, kept->r, kept->e, kept->label, kept->neume, catalogue,
+                                     x, y, canvas, first);
                     x += 400;
                     first = false;
                 }

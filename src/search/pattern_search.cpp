@@ -111,7 +111,8 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
         const corpus::ChantRecord& chant = corpus.Chant(c);
         if (SearchChant(next, engine, search, pattern, chant.NeumeSeq.TypeIndexes, c,
                         PhraseEnds(chant, matchPhrases))) {
-            next.SearchedChants[static_cast<std::size_t>(c - 1)] = chant;
+            next.SearchedChants[static_cast<std::size_t>(c - 1)] =
+                KeepMatchedNeumes(chant, next.ChantMatches[static_cast<std::size_t>(c - 1)]);
             anyFound = true;
         }
     }
