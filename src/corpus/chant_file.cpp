@@ -522,7 +522,6 @@ std::optional<std::vector<ChantRecord>> ReadInWindows(FileInPieces& file, const 
     std::string text;
     std::string problem;
     std::vector<ChantRecord> chants;
-    chants.reserve(file.Size() / 2048 + 1);
     std::vector<KeptMessage> messages;
     int count = -1;
     std::size_t shares = 0;
@@ -557,6 +556,10 @@ std::optional<std::vector<ChantRecord>> ReadInWindows(FileInPieces& file, const 
         if (!ReadShares(part, starts, path, catalogue, chantsLoaded, onLookupFailure,
                         first ? &count : nullptr, chants, messages)) {
             return std::nullopt;
+        }
+        if (first && count > 0) {
+            // Room for the count, as far as the file can hold that many chants.
+            chants.reserve(std::min(static_cast<std::size_t>(count), file.Size() / 16 + 1));
         }
         shares += starts.size();
         ++windows;
