@@ -14,7 +14,9 @@ namespace tesselo::corpus {
 class CompactText {
 public:
     CompactText() = default;
-    explicit CompactText(std::string_view text) { Assign(text); }
+    CompactText(std::string_view text) { Assign(text); }
+    CompactText(const std::string& text) { Assign(text); }
+    CompactText(const char* text) { Assign(text); }
     CompactText(const CompactText& other) { Assign(other.View()); }
     CompactText(CompactText&&) noexcept = default;
     CompactText& operator=(const CompactText& other) {
@@ -24,10 +26,6 @@ public:
         return *this;
     }
     CompactText& operator=(CompactText&&) noexcept = default;
-    CompactText& operator=(std::string_view text) {
-        Assign(text);
-        return *this;
-    }
     ~CompactText() = default;
 
     std::string_view View() const {

@@ -13,7 +13,8 @@
 namespace tesselo::corpus {
 
 // The tagged detail of a neume: empty, a whole number, a real number or a text.
-using DetailValue = std::variant<std::monostate, std::int32_t, double, std::string>;
+// The text is a CompactText: nearly every neume has a code or nothing here.
+using DetailValue = std::variant<std::monostate, std::int32_t, double, CompactText>;
 
 // The detail as a whole number (an empty detail counts as 0; a text or real as 0).
 int DetailCode(const DetailValue& value);
