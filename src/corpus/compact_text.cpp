@@ -5,29 +5,45 @@
 #include <stdexcept>
 
 namespace tesselo::corpus {
+namespace {
 
-void CompactText::Assign(std::string_view text) {
-    if (text.empty()) {
-        data_.reset();
-        return;
+// A block: the length, then the characters.
+using Length = std::uint32_t;
+
+}  // namespace
+
+std::string_view CompactText::View() const {
+    if (Inline()) {
+        return {reinterpret_cast<const char*>(&word_) + 1, (word_ & 0xFF) >> 1};
     }
-    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("a text of more than 4 GB");
-    }
-    const auto size = static_cast<std::uint32_t>(text.size());
-    auto block = std::make_unique_for_overwrite<char[]>(sizeof size + text.size());
-    std::memcpy(block.get(), &size, sizeof size);
-    std::memcpy(block.get() + sizeof size, text.data(), text.size());
-    data_ = std::move(block);
+    const auto* block = reinterpret_cast<const char*>(word_);
+    Length length = 0;
+    std::memcpy(&length, block, sizeof length);
+    return {block + sizeof length, length};
 }
 
-std::size_t CompactText::Size() const {
-    if (data_ == nullptr) {
-        return 0;
+void CompactText::Assign(std::string_view text) {
+    if (text.size() <= kInline) {
+        std::uintptr_t word = 1 | (text.size() << 1);
+        std::memcpy(reinterpret_cast<char*>(&word) + 1, text.data(), text.size());
+        word_ = word;
+        return;
     }
-    std::uint32_t size = 0;
-    std::memcpy(&size, data_.get(), sizeof size);
-    return size;
+    if (text.size() > std::numeric_limits<Length>::max()) {
+        throw std::length_error("a text of more than 4 GB");
+    }
+    const auto length = static_cast<Length>(text.size());
+    char* block = new char[sizeof length + text.size()];
+    std::memcpy(block, &length, sizeof length);
+    std::memcpy(block + sizeof length, text.data(), text.size());
+    word_ = reinterpret_cast<std::uintptr_t>(block);
+}
+
+void CompactText::Release() {
+    if (!Inline()) {
+        delete[] reinterpret_cast<char*>(word_);
+    }
+    word_ = kEmpty;
 }
 
 }  // namespace tesselo::corpus

@@ -46,7 +46,7 @@ struct VerseRecord {
     // word that goes on. Only the GABC import knows words; chant files do not keep
     // this (every record reads back as a word end).
     bool WordEnd = true;
-    std::string Label;
+    CompactText Label;
     std::vector<NeumeRecord> Neumes;  // Neumes[j - 1] is neume j
     Integer NeumeCount() const { return static_cast<Integer>(Neumes.size()); }
     bool operator==(const VerseRecord&) const = default;
