@@ -262,3 +262,107 @@ cluslis <- function(xx, phr, shortname, lim, returnall = TRUE, engine = NULL) {
     diag(sim) <- 1
     sim
 }
+
+# Plots of a clustering
+#
+# cluslis_plot_file(file, format, size, pages, tree, heat) draws the pages named in
+# `pages` ("tree", "heat") into `file`: format "pdf" (cairo, one page each, size in
+# inches) or "png" (one page, size = c(width, height) in inches and c(..., dpi)). The
+# device is closed however the drawing ends. `tree` and `heat` are the arguments of
+# cluslis_draw_tree and cluslis_draw_heat. Tesselo passes every value by assignment.
+cluslis_plot_file <- function(file, format, size, pages, tree, heat) {
+    format <- match.arg(format, c("png", "pdf"))
+    size <- as.double(size)
+    if (format == "pdf") {
+        grDevices::cairo_pdf(file, width = size[1L], height = size[2L], onefile = TRUE)
+    } else {
+        if (length(pages) != 1L) stop("cluslis: a png holds one page", call. = FALSE)
+        grDevices::png(file, width = size[1L], height = size[2L], units = "in", res = size[3L],
+                       type = "cairo")
+    }
+    device <- grDevices::dev.cur()
+    on.exit(grDevices::dev.off(device))
+    for (page in pages) {
+        switch(page,
+               tree = do.call(cluslis_draw_tree, tree),
+               heat = do.call(cluslis_draw_heat, heat),
+               stop("cluslis: no page ", page, call. = FALSE))
+    }
+    invisible(file)
+}
+
+# The dendrogram of `merge` and `height` (an hclust tree, leaves in `order`), leaves
+# named by `labels` (shown when there are at most 120), with the cut at height `cut`
+# drawn across. `main` and `sub` title it. The leaves of items hang down to 0; the
+# leaves of groups (groups = TRUE) stand just below the merge that joins them, as the
+# groups form below the cut.
+cluslis_draw_tree <- function(merge, height, order, labels, cut, main, sub = "",
+                              groups = FALSE) {
+    n <- length(labels)
+    graphics::par(mar = c(if (n <= 120L) 9 else 3, 4.5, 4, 1))
+    if (n < 2L) {
+        graphics::plot.new()
+        graphics::title(main = main)
+        graphics::mtext(sub, side = 3L, line = 0.5, cex = 0.8)
+        graphics::text(0.5, 0.5, if (n == 1L) labels[1L] else "no group of two or more")
+        return(invisible(NULL))
+    }
+    tree <- structure(list(merge = matrix(as.integer(merge), ncol = 2L),
+                           height = as.double(height), order = as.integer(order),
+                           labels = as.character(labels), method = "average"),
+                      class = "hclust")
+    shown <- n <= 120L
+    graphics::plot(tree, labels = if (shown) tree$labels else FALSE,
+                   hang = if (isTRUE(as.logical(groups))) 0.02 else -1, main = main, sub = "",
+                   xlab = "",
+                   ylab = "dissimilarity (1 - normalised score)",
+                   cex = if (n <= 40L) 0.8 else 0.55)
+    graphics::mtext(sub, side = 3L, line = 0.5, cex = 0.8)
+    graphics::abline(h = cut, lty = 2L, col = "firebrick")
+    graphics::mtext(sprintf("cluster limit %g %%", round(100 * (1 - cut))), side = 4L,
+                    at = cut, line = 0, las = 0, cex = 0.7, col = "firebrick")
+    invisible(NULL)
+}
+
+# The heat map of `sim`, an m x m matrix of normalised scores (0..1) of items in the
+# dendrogram's order, the first at the top left; a box around each run of items of one
+# group (`groups`, 0 for none); `labels` shown along the sides when m is at most 60.
+cluslis_draw_heat <- function(sim, groups, labels, main, sub = "") {
+    sim <- as.matrix(sim)
+    m <- nrow(sim)
+    colours <- grDevices::hcl.colors(100L, "YlOrRd", rev = TRUE)
+    graphics::layout(matrix(1:2, 1L), widths = c(7, 1))
+    on.exit(graphics::layout(1))
+    shown <- m <= 60L
+    margin <- if (shown) 8 else 2
+    graphics::par(mar = c(margin, margin, 4, 1))
+    if (m == 0L) {
+        graphics::plot.new()
+        graphics::title(main = main)
+    } else {
+        graphics::image(seq_len(m), seq_len(m), sim[, m:1, drop = FALSE], zlim = c(0, 1),
+                        col = colours, axes = FALSE, xlab = "", ylab = "", useRaster = TRUE,
+                        main = main)
+        graphics::mtext(sub, side = 3L, line = 0.5, cex = 0.8)
+        graphics::box()
+        if (shown) {
+            graphics::axis(1L, at = seq_len(m), labels = labels, las = 2L, cex.axis = 0.6)
+            graphics::axis(2L, at = m:1, labels = labels, las = 1L, cex.axis = 0.6)
+        }
+        runs <- rle(as.integer(groups))
+        ends <- cumsum(runs$lengths)
+        starts <- ends - runs$lengths + 1L
+        grouped <- runs$values > 0L
+        if (any(grouped)) {
+            graphics::rect(starts[grouped] - 0.5, m - ends[grouped] + 0.5,
+                           ends[grouped] + 0.5, m - starts[grouped] + 1.5,
+                           border = "steelblue4", lwd = 0.8)
+        }
+    }
+    graphics::par(mar = c(margin, 1, 4, 3))
+    graphics::image(1, seq(0, 1, length.out = 100L), matrix(seq(0, 1, length.out = 100L), 1L),
+                    col = colours, axes = FALSE, xlab = "", ylab = "", useRaster = TRUE)
+    graphics::axis(4L, las = 1L, cex.axis = 0.7)
+    graphics::box()
+    invisible(NULL)
+}

@@ -1,5 +1,6 @@
 #include "analysis/analysis_reports.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "notation/neume_drawing.h"
 #include "notation/page_flow.h"
 #include "notation/report_frame.h"
+#include "notation/report_links.h"
 #include "search/match_report.h"
 
 namespace tesselo::analysis {
@@ -88,6 +90,25 @@ void DrawSide(const corpus::NeumeCatalogue& catalogue, notation::Canvas& canvas,
 
 const corpus::ChantRecord* ChantOf(const corpus::Corpus& corpus, int c) {
     return c >= 1 && c <= corpus.ChantCount() ? &corpus.Chant(c) : nullptr;
+}
+
+// The link of a member's line: its chant, with the member's neumes marked when the
+// member is a stretch of it rather than the whole chant.
+notation::ReportLink MemberLink(const corpus::ChantRecord& chant, const Unit& unit, float top,
+                                float bottom) {
+    notation::ReportLink link{.source = notation::ReportLink::Source::LoadedChant,
+                              .chant = unit.chantIndex,
+                              .fullName = chant.FullName,
+                              .top = top,
+                              .bottom = bottom};
+    const int count = static_cast<int>(chant.NeumeSeq.size());
+    const int last = std::min(unit.start + unit.length, count);
+    if (unit.start > 0 || last < count) {
+        for (int d = unit.start + 1; d <= last; ++d) {
+            link.neumes.push_back(d);
+        }
+    }
+    return link;
 }
 
 }  // namespace
@@ -215,6 +236,9 @@ void PrintClusters(const AnalysisState& a, ReportSources sources, notation::Dest
         notation::EndReport(to);
         return;
     }
+    canvas.PrintItems({kClusterHeightNote});
+    canvas.PrintItems({});
+    std::vector<notation::ReportLink> links;
     auto usable = [&](const ClusterRow& row) {
         return std::isfinite(row.group) && row.member >= 1 &&
                row.member <= static_cast<double>(labels.size()) &&
@@ -253,6 +277,7 @@ void PrintClusters(const AnalysisState& a, ReportSources sources, notation::Dest
             canvas.CurrentX = 0;
             x = 0;
             notation::FlowPosition(canvas, x, y, notation::kClusterLineFlow);
+            const float top = canvas.CurrentY;
             canvas.PrintItems({{labels[k - 1], Separator::Semicolon},
                                {" height ", Separator::Semicolon},
                                {std::nearbyint(row.height * 100) / 100, Separator::Semicolon}});
@@ -269,7 +294,13 @@ void PrintClusters(const AnalysisState& a, ReportSources sources, notation::Dest
                 }
             }
             canvas.CurrentY = y + 550;
+            if (chant != nullptr) {
+                links.push_back(MemberLink(*chant, unit, top, canvas.CurrentY));
+            }
         }
+    }
+    if (notation::WindowPort* window = to.Window()) {
+        window->SetLinks(std::move(links));
     }
     notation::EndReport(to);
 }

@@ -39,8 +39,15 @@ void PrintPairMatches(ReportSources sources, notation::Canvas& canvas, float& y,
                       const std::vector<alignment::AlignmentPairs>& matches, int chantA, int chantB,
                       const std::vector<double>& scores, bool self);
 
-// One cluster report from one of the clustering's results: every
-// group under its number, each member with its label, its height and its neumes.
+// What a cluster report says its heights are, under its title.
+inline constexpr const char* kClusterHeightNote =
+    "height: 1 less the mean similarity (0 to 1) at which the member joined its group; "
+    "0 is the same neumes";
+
+// One cluster report from one of the clustering's results: kClusterHeightNote, then every
+// group under its number, each member with its label, its height and its neumes. On a
+// window each member's line is a link to its chant, with the member's neumes marked
+// when it is a stretch of the chant.
 // Rows whose member is not a label of the clustering are skipped. Reports its progress
 // in rows under kClusterReportPhase; a cancel ends the report where it is.
 void PrintClusters(const AnalysisState& state, ReportSources sources, notation::Destination to,

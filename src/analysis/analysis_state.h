@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "alignment/aligned_pair.h"
+#include "analysis/cluster_tree.h"
 
 namespace tesselo::analysis {
 
@@ -29,13 +30,25 @@ struct ClusterRow {
 };
 using ClusterTable = std::vector<ClusterRow>;
 
+// What the plots of a clustering draw: its tree of every clustered item and the
+// normalised scores of a spread of at most a few hundred of them, so that the plots
+// need neither the pair scores (released once R holds them) nor R's workspace.
+struct ClusterPlotData {
+    ClusterTree tree;            // leaves are the items, numbered as ClusterLabels
+    double lim = 0;              // the Cluster Limit (0..1) the groups were cut at
+    std::vector<int> heatItems;  // the items of the heat map, in the tree's leaf order
+    std::vector<double> heat;    // their scores, heatItems.size() squared, column-major
+    bool operator==(const ClusterPlotData&) const = default;
+};
+
 // The two results of a clustering: every member of every cluster (the server's "arr")
 // and the representative members (its "arr2"). Either is empty when the clustering
-// did not produce it.
+// did not produce it; so are the plot data.
 enum class ClusterSlot { AllMembers, Representatives };
 struct ClusterResultTables {
     std::optional<ClusterTable> allMembers;
     std::optional<ClusterTable> representatives;
+    ClusterPlotData plots;
 
     std::optional<ClusterTable>& operator[](ClusterSlot slot) {
         return slot == ClusterSlot::AllMembers ? allMembers : representatives;
@@ -46,6 +59,7 @@ struct ClusterResultTables {
     void Reset() {
         allMembers.reset();
         representatives.reset();
+        plots = {};
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "analysis/cluster_plots.h"
 #include "common/log.h"
 #include "common/text_decoding.h"
 #include "statistics/server_connection.h"
@@ -171,9 +172,16 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
         const auto representatives =
             all ? server.EvalValue(std::string("get(") + kResultNameVariable + ")$arr2")
                 : std::nullopt;
-        if (all && representatives) {
+        std::string problem;
+        auto plots = all && representatives
+                         ? ReadPlotData(server, static_cast<int>(labels.size()), lim, problem)
+                         : std::nullopt;
+        if (plots) {
             results.allMembers = ToClusterTable(*all);
             results.representatives = ToClusterTable(*representatives);
+            results.plots = std::move(*plots);
+        } else if (!problem.empty()) {
+            failure = problem;
         } else {
             failure = server.LastErrorText();
         }

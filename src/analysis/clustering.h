@@ -45,8 +45,9 @@ enum class KeepScores { No, Yes };
 
 enum class ClusterStatus { Done, TooFewItems, Failed };
 
-// Has the server cluster the items of a score matrix: fills both results, or
-// leaves them empty after a message ("not enough sequences to cluster" for fewer than
+// Has the server cluster the items of a score matrix: fills both results and the plot
+// data (the tree read back, the heat map's scores read from xx), or leaves them empty
+// after a message ("not enough sequences to cluster" for fewer than
 // three labels; the server's error titled "R Server Error Clustering"). The scores
 // reach R once, as the matrix xx; unless kept, the table is released then, before the
 // items are clustered. The workspace is saved once, after the clustering, whether it

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "analysis/cluster_plots.h"
 #include "common/log.h"
 #include "statistics/server_connection.h"
 
@@ -58,6 +59,108 @@ struct Group {
     double number = 0;
     std::vector<ClusterRow> members;
     ClusterRow representative;
+};
+
+// The plot data of a clustering by components, gathered as each component is
+// clustered: the components' trees, largest component first, joined at the top
+// dissimilarity 1, and the heat map's items spread over that order, whose scores are
+// read from each component's matrix while R holds it (items of different components
+// score 0).
+class PlotParts {
+public:
+    PlotParts(const std::vector<std::vector<int>>& components, int items)
+        : components_(components), parts_(components.size()), offsets_(components.size()) {
+        std::vector<std::size_t> bySize(components.size());
+        std::iota(bySize.begin(), bySize.end(), 0);
+        std::stable_sort(bySize.begin(), bySize.end(), [&](std::size_t a, std::size_t b) {
+            return components[a].size() > components[b].size();
+        });
+        int offset = 0;
+        for (const std::size_t c : bySize) {
+            offsets_[c] = offset;
+            offset += static_cast<int>(components[c].size());
+        }
+        order_ = bySize;
+        picks_ = SpreadPositions(items, kHeatMapItems);
+        heat_.assign(picks_.size() * picks_.size(), 0.0);
+    }
+
+    void AddSingle(std::size_t c) {
+        parts_[c] = {ClusterTree{1, {}, {}}, components_[c]};
+        for (const std::size_t k : PicksOf(c)) {
+            heat_[k * picks_.size() + k] = 1;
+        }
+    }
+
+    // Reads the tree of component c's result and its share of the heat map.
+    bool Add(statistics::StatisticsServer& server, std::size_t c, std::string& problem) {
+        const std::vector<int>& members = components_[c];
+        auto tree = ReadResultTree(server, static_cast<int>(members.size()), problem);
+        if (!tree) {
+            return false;
+        }
+        const std::vector<int> order = LeafOrder(*tree);
+        const std::vector<std::size_t> picks = PicksOf(c);
+        std::vector<int> local;
+        for (const std::size_t k : picks) {
+            local.push_back(order[static_cast<std::size_t>(picks_[k] - offsets_[c])]);
+        }
+        parts_[c] = {std::move(*tree), members};
+        if (local.empty()) {
+            return true;
+        }
+        const auto block = ReadNormalisedScores(server, local, problem);
+        if (!block) {
+            return false;
+        }
+        for (std::size_t j = 0; j < picks.size(); ++j) {
+            for (std::size_t i = 0; i < picks.size(); ++i) {
+                heat_[picks[j] * picks_.size() + picks[i]] = (*block)[j * picks.size() + i];
+            }
+        }
+        return true;
+    }
+
+    ClusterPlotData Joined(double lim) {
+        std::vector<TreePart> parts;
+        for (const std::size_t c : order_) {
+            parts.push_back(std::move(parts_[c]));
+        }
+        ClusterPlotData plots;
+        plots.lim = lim;
+        int items = 0;
+        for (const auto& members : components_) {
+            items += static_cast<int>(members.size());
+        }
+        plots.tree = JoinTrees(parts, items, 1.0);
+        const std::vector<int> order = LeafOrder(plots.tree);
+        for (const int position : picks_) {
+            plots.heatItems.push_back(order[static_cast<std::size_t>(position)]);
+        }
+        plots.heat = std::move(heat_);
+        return plots;
+    }
+
+private:
+    // The places in the heat map of component c's items.
+    std::vector<std::size_t> PicksOf(std::size_t c) const {
+        std::vector<std::size_t> out;
+        const int begin = offsets_[c];
+        const int end = begin + static_cast<int>(components_[c].size());
+        for (std::size_t k = 0; k < picks_.size(); ++k) {
+            if (picks_[k] >= begin && picks_[k] < end) {
+                out.push_back(k);
+            }
+        }
+        return out;
+    }
+
+    const std::vector<std::vector<int>>& components_;
+    std::vector<TreePart> parts_;
+    std::vector<int> offsets_;
+    std::vector<std::size_t> order_;
+    std::vector<int> picks_;
+    std::vector<double> heat_;
 };
 
 }  // namespace
@@ -136,9 +239,12 @@ ClusterStatus ClusterByComponents(statistics::StatisticsServer& server, const Fo
     progress.Report(kClusteringPhase, 0, components.size());
     const std::string result = ResultName(name);
     std::vector<Group> groups;
+    PlotParts plot(components, static_cast<int>(labels.size()));
+    std::string problem;
     for (std::size_t c = 0; c < components.size(); ++c) {
         const std::vector<int>& members = components[c];
         if (members.size() < 2) {
+            plot.AddSingle(c);
             continue;
         }
         std::vector<std::string> phr;
@@ -157,6 +263,10 @@ ClusterStatus ClusterByComponents(statistics::StatisticsServer& server, const Fo
         const auto representatives = ReadTable(server, "get(.tesselo_result_name)$arr2", members);
         if (!all || !representatives) {
             return fail();
+        }
+        if (!plot.Add(server, c, problem)) {
+            ui.Message(problem, "R Server Error Clustering");
+            return ClusterStatus::Failed;
         }
         for (const ClusterRow& row : *representatives) {
             Group g{c, row.group, {}, row};
@@ -187,6 +297,7 @@ ClusterStatus ClusterByComponents(statistics::StatisticsServer& server, const Fo
     }
     results.allMembers = std::move(all);
     results.representatives = std::move(representatives);
+    results.plots = plot.Joined(lim);
     progress.Report(kSavesPhase, 0, 1);
     if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
         return fail();

@@ -21,7 +21,8 @@ std::vector<std::vector<int>> SimilarityComponents(const PairTable<double>& scor
 // their components and then of their numbers within the component; members,
 // heights and representatives are those of the whole matrix (the order of members
 // within a group, and of groups of equal size, may differ from it, as the tree's
-// leaf order does). The workspace is saved before and after, as by
+// leaf order does). The plot data join the components' trees at dissimilarity 1,
+// largest component first. The workspace is saved before and after, as by
 // ClusterWithServer; R keeps the last component's result. At a limit of 0 every item
 // joins at dissimilarity 1, so the whole matrix is clustered as by ClusterWithServer.
 ClusterStatus ClusterByComponents(statistics::StatisticsServer& server, const Folders& folders,

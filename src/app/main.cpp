@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "shell/main_window.h"
+#include "shell/script_driver.h"
 #include "statistics/r_statistics_server.h"
 
 int main(int argc, char** argv) {
@@ -24,5 +25,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.show();
+    // A script that drives the window, for screenshots (tools/screenshots).
+    if (const QString script = qEnvironmentVariable("TESSELO_SCRIPT"); !script.isEmpty()) {
+        tesselo::shell::RunScript(window, script);
+    }
     return QApplication::exec();
 }

@@ -90,7 +90,8 @@ const std::vector<std::string>& AnalysisFlags() {
     return flags;
 }
 const std::vector<std::string>& OutputValueOptions() {
-    static const std::vector<std::string> options{"--reports", "--pdf", "--threads", "--csv"};
+    static const std::vector<std::string> options{"--reports", "--pdf", "--threads", "--csv",
+                                                  "--plot"};
     return options;
 }
 const std::vector<std::string>& OutputFlags() {

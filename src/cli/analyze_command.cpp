@@ -15,10 +15,12 @@
 
 #include "analysis/analysis_reports.h"
 #include "analysis/cluster_csv.h"
+#include "analysis/cluster_plots.h"
 #include "cli/analysis_parts.h"
 #include "cli/console.h"
 #include "cli/terminal_progress.h"
 #include "commands/analysis_commands.h"
+#include "commands/plot_commands.h"
 #include "common/safe_save.h"
 #include "corpus/text_export.h"
 #include "notation/qt/offscreen_printing.h"
@@ -381,6 +383,10 @@ int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded)
                          Joined(AnalysisFlags(), OutputFlags()));
     PanelSettings settings = SettingsOf(args);
     const int threads = args.Integer("--threads", 0, 0, 1024);
+    const auto plot = args.Value("--plot");
+    if (plot && !analysis::PlotFormatOf(*plot)) {
+        throw UsageError("--plot takes a file ending in .pdf or .png, not " + *plot);
+    }
     ConsoleUi ui;
     Workspace ws;
     LoadInputs(ws, ui, args, settings);
@@ -451,6 +457,15 @@ int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded)
             throw std::runtime_error(failures);
         }
     }
+    std::string plotProblem;
+    if (plot && outcome.Ok()) {
+        clock.Report("plots", 0, 1);
+        const commands::SavedPlots saved = commands::SaveClusterPlots(ws, *server, *plot);
+        for (const std::string& file : saved.files) {
+            std::cerr << "wrote " << file << "\n";
+        }
+        plotProblem = saved.problem;
+    }
     clock.Report("shutdown save", 0, 1);
     statistics::CloseStatisticsServer(*server, ws.folders, ui);
     clock.Finish();
@@ -468,6 +483,10 @@ int RunAnalysis(const std::vector<std::string>& argv, const ShardedRun& sharded)
                   << (outcome.cancelled ? " was cancelled" : " failed") << "\n";
         return kFailure;
     }
+    if (!plotProblem.empty()) {
+        std::cerr << "analyze: no plot: " << plotProblem << "\n";
+        return kFailure;
+    }
     return kOk;
 }
 
@@ -478,6 +497,7 @@ const Registration kRegistration{
      "[--units chant|verse|phrase] [--metric subsequences|align-all|free-end] [--similarity-cutoff "
      "N] "
      "[--cluster-limit N] [--chants 1,3] [--reports aligned,all,representative] [--pdf OUT.pdf] "
+     "[--plot OUT.pdf|OUT.png] "
      "[--threads N] [--merge-overlaps] [--cluster-components] [--phase-times] [--quiet] "
      "[--csv OUT.csv] [--json [--pair-scores]] [--catalogue FILE] [--parameters FILE] "
      "[--shard I/K --out PART] FILE...",
@@ -485,6 +505,10 @@ const Registration kRegistration{
      "results; "
      "--pdf prints the chosen reports, one file per report (OUT.pdf, OUT-2.pdf, ...); --csv writes "
      "one row a cluster member; "
+     "--plot draws the clustering's dendrogram and a heat map of the normalised pair scores "
+     "with R: to OUT.pdf as its two pages, or to OUT.png and OUT-heatmap.png (for many items the "
+     "dendrogram shows the tree of the groups and the heat map a spread of at most 600 items "
+     "in the dendrogram's order); "
      "--merge-overlaps merges stretches of a chant that overlap by half the shorter before "
      "clustering; --cluster-components clusters each connected component of positive "
      "similarities on its own (the same groups, heights and representatives, with R holding "

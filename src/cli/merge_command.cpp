@@ -90,7 +90,8 @@ int RunMerge(const std::vector<std::string>& argv) {
 const Registration kRegistration{
     {"merge",
      "[--json [--pair-scores]] [--reports aligned,all,representative] [--pdf OUT.pdf] "
-     "[--csv OUT.csv] [--threads N] [--phase-times] [--quiet] PART... | merge --second-shard I/K "
+     "[--csv OUT.csv] [--plot OUT.pdf|OUT.png] [--threads N] [--phase-times] [--quiet] PART... | "
+     "merge --second-shard I/K "
      "--out "
      "PART2 PART...",
      "Puts together the parts of one analyze run saved by analyze --shard I/K --out PART (one "

@@ -131,7 +131,8 @@ int RunSearch(const std::vector<std::string>& argv) {
     {
         TerminalProgress terminal(args.Flag("--quiet"));
         ui.progress = terminal.ForCommand();
-        commands::SearchSelectedChants(ws, ui, panel, noWindow);
+        // Nothing here opens a chant from the report: only what it prints is kept.
+        commands::SearchSelectedChants(ws, ui, panel, noWindow, search::KeptChants::MatchedNeumes);
         ui.progress = {};
     }
 

@@ -140,6 +140,7 @@ AnalysisOutcome RequestSteps(Workspace& ws, Ui& ui, statistics::StatisticsServer
     });
     ui.CascadeWindows();
     ws.menus.PrintAnalysis = true;
+    ws.menus.Plots = true;
     ui.MenusChanged();
     return clustered;
 }

@@ -1,21 +1,37 @@
 #include "commands/chant_commands.h"
 
+#include <algorithm>
+
 #include "corpus/chant_list.h"
 #include "notation/chant_drawing.h"
+#include "notation/highlighting.h"
 #include "notation/staff_drawing.h"
 #include "notation/staff_pitches.h"
 
 namespace tesselo::commands {
 namespace {
 
-enum class View { Neumes, Staff };
+using View = notation::ChantView;
 
 // Draws one chant in the view asked for, a chant without pitch names in the neume
-// view (its name then goes to unpitched), and on the chant window records its neumes.
-void DrawOne(Workspace& ws, int c, notation::Destination to, notation::ChantPlace place, View view,
-             float& y, std::vector<std::string>& unpitched) {
-    const corpus::ChantRecord& chant = ws.corpus.Chant(c);
+// view (its name then goes to unpitched), and on the chant window records its neumes
+// and, when it is chant c of the corpus, the chant among those it shows (c is 0 for a
+// chant that is not, such as one kept by the last search: the window then forgets what
+// it shows, and keeps its drawing when resized).
+void DrawOne(Workspace& ws, const corpus::ChantRecord& chant, int c, notation::Destination to,
+             notation::ChantPlace place, View view, float& y, std::vector<std::string>& unpitched) {
     const bool window = to.Window() != nullptr;
+    if (window) {
+        notation::ChantWindowContent& shown = ws.chantWindow.Shown;
+        if (place.onlyChant || place.firstChant) {
+            shown = {.Chants = {}, .OnStaff = view == View::Staff, .Alone = place.onlyChant};
+        }
+        if (c > 0) {
+            shown.Chants.push_back(c);
+        } else {
+            shown = {};
+        }
+    }
     if (view == View::Staff && notation::HasPitches(chant)) {
         const notation::StaffLayout layout =
             notation::DrawChantOnStaff(chant, ws.catalogue, to, place, y);
@@ -68,7 +84,8 @@ void DrawSelected(Workspace& ws, Ui& ui, notation::Destination to, View view,
         ws.corpus.CurrentChant = chants[k - 1];
         const notation::ChantPlace place{
             .onlyChant = window && count == 1, .firstChant = k == 1, .lastChant = k == count};
-        DrawOne(ws, ws.corpus.CurrentChant, to, place, view, y, unpitched);
+        DrawOne(ws, ws.corpus.Chant(ws.corpus.CurrentChant), ws.corpus.CurrentChant, to, place,
+                view, y, unpitched);
         y += 600;
     }
     ReportUnpitched(ui, unpitched);
@@ -91,11 +108,13 @@ void DrawCurrent(Workspace& ws, Ui& ui, notation::Destination to, View view) {
     float y = 0;
     const notation::ChantPlace place{.onlyChant = true, .firstChant = true, .lastChant = true};
     std::vector<std::string> unpitched;
-    DrawOne(ws, corpus.CurrentChant, to, place, view, y, unpitched);
+    DrawOne(ws, corpus.Chant(corpus.CurrentChant), corpus.CurrentChant, to, place, view, y,
+            unpitched);
     ReportUnpitched(ui, unpitched);
 }
 
-void ChantDisplayed(Workspace& ws, Ui& ui) {
+void ChantDisplayed(Workspace& ws, Ui& ui, View view) {
+    ws.chantWindow.LastView = view;
     ui.CascadeWindows();
     ws.menus.ReadPattern = true;
     ui.MenusChanged();
@@ -109,13 +128,56 @@ bool SelectChants(Workspace& ws, const PanelSettings& panel) {
 
 }  // namespace
 
+bool CanRedrawChantWindow(const Workspace& ws) {
+    const std::vector<int>& chants = ws.chantWindow.Shown.Chants;
+    return !chants.empty() && std::all_of(chants.begin(), chants.end(), [&ws](int c) {
+        return c >= 1 && c <= ws.corpus.ChantCount();
+    });
+}
+
+void RedrawChantWindow(Workspace& ws, notation::WindowPort& report) {
+    if (!CanRedrawChantWindow(ws)) {
+        return;
+    }
+    notation::ChantWindowState& window = ws.chantWindow;
+    std::vector<bool> marked;
+    for (const notation::DisplayedNeume& entry : window.DisplayedNeumes) {
+        marked.push_back(entry.Highlighted);
+    }
+    const notation::ChantWindowContent shown = window.Shown;
+    const View view = shown.OnStaff ? View::Staff : View::Neumes;
+    const notation::Destination to = notation::Destination::OnWindow(report);
+    float y = 0;
+    std::vector<std::string> unpitched;  // said when the chants were first drawn
+    const std::size_t count = shown.Chants.size();
+    for (std::size_t k = 1; k <= count; ++k) {
+        const notation::ChantPlace place{
+            .onlyChant = shown.Alone, .firstChant = k == 1, .lastChant = k == count};
+        DrawOne(ws, ws.corpus.Chant(shown.Chants[k - 1]), shown.Chants[k - 1], to, place, view, y,
+                unpitched);
+        y += notation::kChantStep;
+    }
+    // The same neumes, in the same order: their marks and boxes come back.
+    if (window.DisplayedNeumes.size() != marked.size()) {
+        return;
+    }
+    for (std::size_t e = 0; e < marked.size(); ++e) {
+        window.DisplayedNeumes[e].Highlighted = marked[e];
+        if (marked[e]) {
+            notation::InvertNeumeBox(report, window.DisplayedNeumes[e]);
+        }
+    }
+}
+
+void ForgetChantWindowContent(Workspace& ws) { ws.chantWindow.Shown = {}; }
+
 void DisplayChant(Workspace& ws, Ui& ui, const PanelSettings& panel, notation::WindowPort& report) {
     BusyScope busy(ui);
     if (!SelectChants(ws, panel)) {
         return;
     }
     DrawCurrent(ws, ui, notation::Destination::OnWindow(report), View::Neumes);
-    ChantDisplayed(ws, ui);
+    ChantDisplayed(ws, ui, View::Neumes);
 }
 
 void DisplaySelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
@@ -125,7 +187,7 @@ void DisplaySelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
         return;
     }
     DisplaySelected(ws, ui, report, View::Neumes);
-    ChantDisplayed(ws, ui);
+    ChantDisplayed(ws, ui, View::Neumes);
 }
 
 void PrintChant(Workspace& ws, Ui& ui, const PanelSettings& panel, notation::Canvas& printer) {
@@ -152,7 +214,7 @@ void DisplayChantOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
         return;
     }
     DrawCurrent(ws, ui, notation::Destination::OnWindow(report), View::Staff);
-    ChantDisplayed(ws, ui);
+    ChantDisplayed(ws, ui, View::Staff);
 }
 
 void DisplaySelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
@@ -162,7 +224,7 @@ void DisplaySelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& pa
         return;
     }
     DisplaySelected(ws, ui, report, View::Staff);
-    ChantDisplayed(ws, ui);
+    ChantDisplayed(ws, ui, View::Staff);
 }
 
 void PrintChantOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
@@ -183,6 +245,18 @@ void PrintSelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& pane
     DrawSelected(ws, ui, notation::Destination::OnPrinter(printer), View::Staff);
 }
 
+void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant, int corpusChant,
+                       notation::WindowPort& report) {
+    float y = 0;
+    const notation::ChantPlace place{.onlyChant = true, .firstChant = true, .lastChant = true};
+    std::vector<std::string> unpitched;
+    DrawOne(ws, chant, corpusChant, notation::Destination::OnWindow(report), place,
+            ws.chantWindow.LastView, y, unpitched);
+    ReportUnpitched(ui, unpitched);
+    ws.menus.ReadPattern = true;
+    ui.MenusChanged();
+}
+
 void DrawSelectedChantsOnStaffApart(Workspace& ws, Ui& ui, const PanelSettings& panel,
                                     const std::function<notation::Canvas&(int chant)>& canvasFor,
                                     const std::function<void(int chant, float end)>& finished) {
@@ -197,7 +271,8 @@ void DrawSelectedChantsOnStaffApart(Workspace& ws, Ui& ui, const PanelSettings& 
         // Not the only chant of a window: the drawing carries its own title.
         const notation::ChantPlace place{.onlyChant = false, .firstChant = true, .lastChant = true};
         float y = 0;
-        DrawOne(ws, c, notation::Destination::OnPrinter(canvas), place, View::Staff, y, unpitched);
+        DrawOne(ws, ws.corpus.Chant(c), c, notation::Destination::OnPrinter(canvas), place,
+                View::Staff, y, unpitched);
         finished(c, y);
     }
     ReportUnpitched(ui, unpitched);

@@ -5,6 +5,7 @@
 #include "commands/workspace.h"
 #include "common/panel_settings.h"
 #include "common/ui.h"
+#include "corpus/records.h"
 #include "notation/canvas.h"
 #include "notation/window_port.h"
 
@@ -40,6 +41,24 @@ void PrintChantOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
                        notation::Canvas& printer);
 void PrintSelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
                                 notation::Canvas& printer);
+
+// Draws the given chant alone on the chant window, in the view that the last Display
+// command used there (the neume view for a chant without pitch names, said as the staff
+// commands say it); its neumes become the window's table and Read search pattern is
+// enabled. The windows are not cascaded: the chant window comes to the front.
+// corpusChant is the chant's number in the corpus, or 0 for a chant that is not one of
+// its chants (one kept by the last search).
+void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant, int corpusChant,
+                       notation::WindowPort& report);
+// The chant window's chants drawn again on its canvas, made afresh at another width
+// (or zoom) by the window: the chants the last display drew, in the same view, with
+// the same neumes marked. Nothing is drawn when the window shows no chants, or none
+// that are still the same chants of the corpus (an opening command that replaced or
+// reordered the chants forgets what the window shows).
+bool CanRedrawChantWindow(const Workspace& ws);
+void RedrawChantWindow(Workspace& ws, notation::WindowPort& report);
+// What the chant window shows no longer stands for chants of the corpus.
+void ForgetChantWindowContent(Workspace& ws);
 
 // For files of one chant each (tesselo-cli render --staff --svg): every selected chant
 // drawn alone, on the canvas that canvasFor gives for its number, as the staff

@@ -9,6 +9,7 @@
 #include <set>
 #include <span>
 
+#include "commands/chant_commands.h"
 #include "common/log.h"
 #include "corpus/chant_file.h"
 #include "corpus/chant_list.h"
@@ -44,6 +45,15 @@ bool PermutationOf(const std::optional<statistics::RValue>& value, std::size_t n
     return true;
 }
 
+// The retain question of every opening command; when the loaded chants go, the chant
+// window's drawing no longer stands for chants of the corpus.
+void RetainOrReplaceChants(Workspace& ws, Ui& ui) {
+    corpus::AskToRetainChants(ws.corpus, ui);
+    if (ws.corpus.ChantCount() == 0) {
+        ForgetChantWindowContent(ws);
+    }
+}
+
 // The phases of reading chants, as the progress window names them.
 constexpr std::string_view kReadingPhase = "reading the chant file";
 constexpr std::string_view kPreparingPhase = "preparing the chants";
@@ -67,7 +77,7 @@ void PrepareChants(std::vector<corpus::ChantRecord>& chants, const Progress& pro
 
 ChantFileOutcome ReadChantFile(Workspace& ws, Ui& ui) {
     WriteLog(ws.folders, "open " + ws.folders.DocumentsFolder);
-    corpus::AskToRetainChants(ws.corpus, ui);
+    RetainOrReplaceChants(ws, ui);
     const auto path = ui.OpenFile(corpus::kChantFileFilter, ws.folders.DocumentsFolder);
     if (!path) {
         return ChantFileOutcome::Cancelled;
@@ -130,6 +140,7 @@ void Open(Workspace& ws, Ui& ui) {
 void OpenSorted(Workspace& ws, Ui& ui, statistics::StatisticsServer& server) {
     ReadChantFile(ws, ui);
     SortChantsByFullName(ws.corpus, server, ui);
+    ForgetChantWindowContent(ws);  // the chants it shows have other numbers now
     ListAndPrepareChants(ws, ui);
 }
 
@@ -198,7 +209,7 @@ void AppendConverted(Workspace& ws, Ui& ui, const std::vector<std::string>& path
 // The steps of ImportGabc and ImportVolpiano around the conversion of the files.
 template <typename Import, typename Failures>
 void ImportFiles(Workspace& ws, Ui& ui, const char* filter, Import import, Failures failures) {
-    corpus::AskToRetainChants(ws.corpus, ui);
+    RetainOrReplaceChants(ws, ui);
     const std::vector<std::string> paths = ui.OpenFiles(filter, ws.folders.DocumentsFolder);
     if (!paths.empty()) {
         AppendConverted(ws, ui, paths, import, failures);
@@ -238,7 +249,7 @@ void OpenGivenFiles(Workspace& ws, Ui& ui, const std::vector<std::string>& paths
     if (paths.empty()) {
         return;
     }
-    corpus::AskToRetainChants(ws.corpus, ui);
+    RetainOrReplaceChants(ws, ui);
     std::vector<std::string> gabc;
     for (const std::string& path : paths) {
         if (IsGabcFile(path)) {

@@ -12,6 +12,7 @@ struct MenuState {
     bool Parameters = false;
     bool Help = false;
     bool PrintAnalysis = false;
+    bool Plots = false;  // Dendrogram and Heat map: an analysis exists
     bool ReadPattern = false;
     bool PrintMatches = false;
 };

@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "parameters/derivation.h"
 #include "parameters/parameter_grids.h"
+#include "parameters/unsaved_weights.h"
 
 namespace tesselo::commands {
 
@@ -15,20 +16,43 @@ parameters::ParameterLoad LoadParameterFile(Workspace& ws, Ui& ui, const std::st
     if (!result.ok) {
         ui.Message(parameters::kParameterReadFailure);
         DeriveFromNoteNumbers(ws, ui);
+        parameters::MarkWeightsSaved(p);
         return result;
     }
     p.CurrentParameterFile = path;
+    parameters::MarkWeightsSaved(p);
     ShowParameterGrids(ws, ui);
     return result;
 }
 
-bool SaveParameterFile(const Workspace& ws, Ui& ui, const std::string& path) {
+bool SaveParameterFile(Workspace& ws, Ui& ui, const std::string& path) {
     const std::string file = parameters::ResolveParameterPath(ws.folders, path);
     if (const auto reason = parameters::WriteParameterFile(ws.parameters, file)) {
         ui.Message("The parameter file " + file + " cannot be saved: " + *reason + ".");
         return false;
     }
+    parameters::MarkWeightsSaved(ws.parameters);
     return true;
+}
+
+bool ConfirmExit(Workspace& ws, Ui& ui) {
+    if (ws.parameters.DataSource) {
+        ui.FinishGridEdits();
+    }
+    if (!parameters::WeightsUnsaved(ws.parameters)) {
+        return true;
+    }
+    switch (ui.AskChoice(kUnsavedWeightsQuestion, "Save", "Discard")) {
+        case Answer::Yes:
+            SaveParameters(ws, ui);
+            // A save that failed or was cancelled keeps the program open.
+            return !parameters::WeightsUnsaved(ws.parameters);
+        case Answer::No:
+            return true;
+        case Answer::Cancel:
+            break;
+    }
+    return false;
 }
 
 void OpenParameters(Workspace& ws, Ui& ui) {

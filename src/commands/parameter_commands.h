@@ -20,7 +20,17 @@ parameters::ParameterLoad LoadParameterFile(Workspace& ws, Ui& ui, const std::st
 // Saves the tables to path (a relative path from the ProgramFolder), keeping the old
 // file whole when the save fails. A failure shows a message naming the file and the
 // reason; the tables are not touched.
-bool SaveParameterFile(const Workspace& ws, Ui& ui, const std::string& path);
+bool SaveParameterFile(Workspace& ws, Ui& ui, const std::string& path);
+
+inline constexpr const char* kUnsavedWeightsQuestion =
+    "The weights have been changed since they were last read or saved. Save them before "
+    "leaving?";
+
+// Asked before the program ends: with weights changed since they were last read or saved
+// (unsaved_weights.h), kUnsavedWeightsQuestion with the buttons Save, Discard and Cancel.
+// Save saves as Parameters > Save does; true when the program may end (nothing unsaved,
+// saved, or discarded), false on Cancel or when the save failed or was cancelled.
+bool ConfirmExit(Workspace& ws, Ui& ui);
 
 // Parameters > Open: the file dialog in the DocumentsFolder, then LoadParameterFile.
 // Cancel ends quietly.

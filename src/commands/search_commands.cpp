@@ -44,7 +44,7 @@ void FinishEnterSearchPattern(Workspace& ws, Ui& ui, notation::Canvas& picture2)
 }
 
 void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
-                          notation::WindowPort& matchReportWindow) {
+                          notation::WindowPort& matchReportWindow, search::KeptChants kept) {
     if (!ws.search.PatternDefined) {
         ui.Message(kEnterPatternFirst);
         return;
@@ -59,7 +59,7 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     bool found = false;
     const bool finished = ui.RunWork("Search", {}, [&](const Progress& progress) {
         found = search::SearchSelectedChants(next, ws.corpus, ws.parameters, panel.FindCutoff,
-                                             panel.MatchPhrases, progress);
+                                             panel.MatchPhrases, progress, kept);
     });
     if (!finished) {
         return;  // cancelled: the last search's results and report stay
@@ -68,6 +68,7 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     ws.search.ChantMatches = std::move(next.ChantMatches);
     ws.search.MatchScores = std::move(next.MatchScores);
     ws.search.SearchedChants = std::move(next.SearchedChants);
+    ws.search.PatternBase = next.PatternBase;
     if (!found) {
         ui.Message(kNoMatchesFound);
         ws.menus.PrintMatches = false;

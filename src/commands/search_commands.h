@@ -27,9 +27,11 @@ void FinishEnterSearchPattern(Workspace& ws, Ui& ui, notation::Canvas& picture2)
 // match report on matchReportWindow (the fourth report window) when the `matches` box
 // is checked and matches were found; enables Print matches when there are matches,
 // disables it otherwise and says kNoMatchesFound. Without a pattern it shows
-// kEnterPatternFirst and changes nothing.
+// kEnterPatternFirst and changes nothing. `kept`: what the results keep of the chants
+// with matches (the command line, whose report opens no chant, keeps no whole chants).
 void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
-                          notation::WindowPort& matchReportWindow);
+                          notation::WindowPort& matchReportWindow,
+                          search::KeptChants kept = search::KeptChants::Whole);
 
 // Print matches: the match report of the last search on the printer, in the busy state.
 void PrintMatches(const Workspace& ws, Ui& ui, notation::Canvas& printer);

@@ -104,6 +104,9 @@ public:
     virtual void DrawLine(float x1, float y1, float x2, float y2, float thickness) = 0;
     // Fills the polygon through the points in black (note heads).
     virtual void FillPolygon(const std::vector<CanvasPoint>& points) = 0;
+    // Draws an encoded picture (PNG or another format Qt reads) scaled into the
+    // rectangle; a picture that cannot be read leaves the rectangle's outline.
+    virtual void DrawPicture(float x, float y, float w, float h, const std::string& encoded) = 0;
 
     // Metrics of a font on this canvas, in twips, so that a layout can measure the
     // fonts it will write in before anything is drawn.

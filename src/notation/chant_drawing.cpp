@@ -1,5 +1,6 @@
 #include "notation/chant_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/excerpt.h"
@@ -96,8 +97,8 @@ std::vector<DisplayedNeume> ChantLayout::Neumes() const {
     return neumes;
 }
 
-ChantLayout LayoutChant(const corpus::ChantRecord& chant, const Canvas& canvas, ChantPlace place,
-                        float y) {
+ChantLayout LayoutChant(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
+                        const Canvas& canvas, ChantPlace place, float y) {
     ChantLayout layout;
     StepWriter out(canvas, layout.title);
     LayOutTitle(chant, canvas, place, y, out);
@@ -162,7 +163,11 @@ ChantLayout LayoutChant(const corpus::ChantRecord& chant, const Canvas& canvas, 
                 out.Event(ChantStep::Kind::NewPage);
             }
             out.Neume(neume, x, y);
-            x += kChantNeumeStep;
+            // The next neume's labels, and its episema mark over its first head, begin
+            // clear of this one's labels (a long detail label or annotation, both marks).
+            const float labelsEnd = NeumeLabelsEnd(neume, catalogue, canvas, x);
+            constexpr float kNextLabels = kEpisemaMarkX + kEpisemaMarkLeft;
+            x = std::max(x + kChantNeumeStep, labelsEnd + kChantLabelGap - kNextLabels);
             ++neumeNo;
         }
 
@@ -204,10 +209,11 @@ void PaintChantSteps(const std::vector<ChantStep>& steps, const corpus::NeumeCat
 ChantLayout DrawChant(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
                       Destination to, ChantPlace place, float& y) {
     Canvas& canvas = to.Drawing();
-    ChantLayout layout = LayoutChant(chant, canvas, place, y);
+    ChantLayout layout = LayoutChant(chant, catalogue, canvas, place, y);
     WindowPort* opened = place.onlyChant || place.firstChant ? to.Window() : nullptr;
     if (opened != nullptr) {
         canvas.Cls();
+        opened->ScrollTo(0, 0);
         // A window title shows the start of a long name only.
         opened->SetCaption(place.onlyChant ? Excerpt(chant.FullName, kCaptionCharacters) : "");
     }

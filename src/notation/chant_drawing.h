@@ -56,19 +56,20 @@ struct ChantLayout {
 };
 
 // Lays a chant out line by line, drawing nothing: each verse record's label with its
-// neumes, a new line with the mark "v" and the verse number for a record that opens a
-// verse, "[" before a record that opens a phrase, and in the left margin of every line
-// the number of its first neume and the index of its verse record. The title goes at
-// y: on the printer "Chant fullname: " and the name; on a window the name and a rule,
-// at the top for the first chant (whose window is cleared), and nothing for the only
-// chant, whose name goes in the window title.
+// neumes (400 apart, or further where a neume's small labels would reach the next
+// one's: the catalogue gives the labels), a new line with the mark "v" and the verse number for a
+// record that opens a verse, "[" before a record that opens a phrase, and in the left margin of
+// every line the number of its first neume and the index of its verse record. The title goes at y:
+// on the printer "Chant fullname: " and the name; on a window the name and a rule, at the top for
+// the first chant (whose window is cleared), and nothing for the only chant, whose name goes in the
+// window title.
 //
 // The canvas gives what the layout depends on: its width, whether its pages break
 // (printer) or it grows (window) and its height, its current and default fonts and
 // their metrics. The texts are written in the fonts the canvas would have at the time,
 // and a layout is painted on the canvas it was made for, before anything else is drawn.
-ChantLayout LayoutChant(const corpus::ChantRecord& chant, const Canvas& canvas, ChantPlace place,
-                        float y);
+ChantLayout LayoutChant(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
+                        const Canvas& canvas, ChantPlace place, float y);
 
 // Draws steps of a chant layout.
 void PaintChantSteps(const std::vector<ChantStep>& steps, const corpus::NeumeCatalogue& catalogue,

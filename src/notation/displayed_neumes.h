@@ -24,10 +24,26 @@ struct DisplayedNeume {
     NeumeBox Box;  // set by the staff view, whose neumes differ in size and place
 };
 
+// The two views of a chant on the chant window: one glyph per neume on a baseline,
+// or square notation on a staff at pitch.
+enum class ChantView { Neumes, Staff };
+
+// The neumes of the chant window, the entry under the last mouse press, and the view
+// the last Display command asked for (a chant opened from a report is drawn in it).
+// The chants the chant window shows, so that they can be drawn again at another
+// width: their numbers in the corpus, in drawing order, and how they were drawn.
+struct ChantWindowContent {
+    std::vector<int> Chants;  // empty: nothing to draw again
+    bool OnStaff = false;     // drawn by the staff commands (chants without pitches as neumes)
+    bool Alone = false;       // the only chant of its command: its name is the window title
+};
+
 // The neumes of the chant window and the entry under the last mouse press.
 struct ChantWindowState {
+    ChantView LastView = ChantView::Neumes;
     std::vector<DisplayedNeume> DisplayedNeumes;  // entry e at DisplayedNeumes[e - 1]
     int PressedIndex = 0;
+    ChantWindowContent Shown;
 };
 
 }  // namespace tesselo::notation

@@ -69,6 +69,23 @@ void InvertNeumeBox(WindowPort& port, const DisplayedNeume& entry) {
     port.InvertBox(left, top, 400, 400);
 }
 
+const DisplayedNeume* MarkEntries(ChantWindowState& window, WindowPort& port,
+                                  const std::vector<int>& entries) {
+    const DisplayedNeume* first = nullptr;
+    for (const int e : entries) {
+        if (e < 1 || e > static_cast<int>(window.DisplayedNeumes.size())) {
+            continue;
+        }
+        DisplayedNeume& entry = window.DisplayedNeumes[static_cast<std::size_t>(e - 1)];
+        if (!entry.Highlighted) {
+            entry.Highlighted = true;
+            InvertNeumeBox(port, entry);
+        }
+        first = first == nullptr ? &entry : first;
+    }
+    return first;
+}
+
 void ChantWindowMouseDown(ChantWindowState& window, WindowPort& port, float x, float y) {
     if (window.DisplayedNeumes.empty()) {
         return;

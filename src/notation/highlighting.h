@@ -31,6 +31,12 @@ void ChantWindowMouseDown(ChantWindowState& window, WindowPort& port, float x, f
 // so that the drawing shows every mark.
 void ChantWindowMouseUp(ChantWindowState& window, WindowPort& port, float x, float y);
 
+// Marks the entries numbered from 1 in entries (as a press marks one), inverting the
+// box of each that was not marked yet; numbers outside the table are passed over.
+// Returns the first entry marked, or nullptr when none was.
+const DisplayedNeume* MarkEntries(ChantWindowState& window, WindowPort& port,
+                                  const std::vector<int>& entries);
+
 // The neumes of the marked entries, in table (reading) order.
 std::vector<corpus::NeumeRecord> ReadHighlightedNeumes(const ChantWindowState& window);
 

@@ -1,5 +1,7 @@
 #include "notation/neume_drawing.h"
 
+#include <algorithm>
+
 #include "common/text_decoding.h"
 #include "notation/page_flow.h"
 
@@ -95,6 +97,40 @@ GlyphChoice ChooseGlyph(const corpus::NeumeRecord& neume, const corpus::NeumeCat
 
 bool IsDrawableGlyph(int code) { return code >= 1 && code <= 255; }
 
+float NeumeLabelsEnd(const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& catalogue,
+                     const Canvas& canvas, float x) {
+    // The same texts, in the same order and fonts, as DrawNeume writes them.
+    const CanvasFont label{kLabelFont, kLabelSize, true};
+    const GlyphChoice glyph = ChooseGlyph(neume, catalogue);
+    const bool markQ = neume.MarkQ && !glyph.usedQ;
+    const bool markL = neume.MarkL && !glyph.usedL;
+    float end = x;
+    float at = x + (markQ || markL ? kMarkLeft : kLabelLeft);
+    const auto add = [&](const CanvasFont& font, const std::string& text) {
+        at += canvas.TextWidth(font, text);
+        end = std::max(end, at);
+    };
+    if (markQ) {
+        add(label, "q");
+    }
+    if (markL) {
+        add(label, "l");
+    }
+    const NeumeLabelTexts labels = NeumeLabels(neume, catalogue);
+    if (glyph.usedL || glyph.usedQ || glyph.code == catalogue.Glyph(neume.TypeIndex, 0)) {
+        if (labels.Detail.rfind("ep", 0) == 0) {
+            at = x + kEpisemaMarkX;
+            add({catalogue.FontName, kEpisemaSize, false}, "d");
+        } else if (!labels.Detail.empty()) {
+            add(label, labels.Detail == "joined" ? "j" : labels.Detail);
+        }
+    }
+    if (!labels.Annotation.empty()) {
+        add(label, labels.Annotation);
+    }
+    return end;
+}
+
 bool PlaceNeume(const Canvas& canvas, float& x, float& y, bool noWrap, float lineStep) {
     if (!noWrap && x > canvas.Width() - 1000) {
         y += lineStep;
@@ -130,11 +166,17 @@ void DrawNeume(const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& c
     }
     canvas.CurrentX = x + 110;
 
+    // The mark letters stand one after the other from x + 100; every label after them
+    // follows them, so that nothing is written over anything else.
+    bool marked = false;
     auto writeMark = [&](const char* letter) {
-        canvas.CurrentX = x + 100;
-        canvas.CurrentY = y - 100;
+        if (!marked) {
+            canvas.CurrentX = x + kMarkLeft;
+        }
+        canvas.CurrentY = y - kLabelRise;
         WriteLabel(canvas, letter);
         canvas.Font = {catalogue.FontName, kLabelSize, false};
+        marked = true;
     };
     if (neume.MarkQ && !glyph.usedQ) {
         writeMark("q");
@@ -147,24 +189,20 @@ void DrawNeume(const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& c
     if (glyph.usedL || glyph.usedQ || glyph.code == catalogue.Glyph(neume.TypeIndex, 0)) {
         if (labels.Detail.rfind("ep", 0) == 0) {
             canvas.Font.Size = kEpisemaSize;
-            canvas.CurrentX = x + 200;
-            canvas.CurrentY = y - 140;
+            canvas.CurrentX = x + kEpisemaMarkX;
+            canvas.CurrentY = y - kEpisemaMarkRise;
             canvas.PrintItems({{"d", Separator::Semicolon}});
-        } else if (labels.Detail == "joined") {
-            canvas.CurrentX = x + 110;
-            canvas.CurrentY = y - 100;
-            WriteLabel(canvas, "j");
         } else if (!labels.Detail.empty()) {
-            canvas.CurrentY = y - 100;
-            if (!neume.MarkL && !neume.MarkQ) {
-                canvas.CurrentX = x + 110;
+            canvas.CurrentY = y - kLabelRise;
+            if (!marked) {
+                canvas.CurrentX = x + kLabelLeft;
             }
-            WriteLabel(canvas, labels.Detail);
+            WriteLabel(canvas, labels.Detail == "joined" ? "j" : labels.Detail);
         }
     }
 
     if (!labels.Annotation.empty()) {
-        canvas.CurrentY = y - 100;
+        canvas.CurrentY = y - kLabelRise;
         WriteLabel(canvas, labels.Annotation);
     }
 

@@ -55,6 +55,12 @@ void RecordingCanvas::DrawBox(float x, float y, float w, float h) {
     Add(Event(RecordedItem::Kind::Box, x, y, w, h));
 }
 
+void RecordingCanvas::DrawPicture(float x, float y, float w, float h, const std::string& encoded) {
+    RecordedItem item = Event(RecordedItem::Kind::Picture, x, y, w, h);
+    item.text = encoded;
+    Add(std::move(item));
+}
+
 void RecordingCanvas::DrawLine(float x1, float y1, float x2, float y2, float thickness) {
     RecordedItem item = Event(RecordedItem::Kind::Line, x1, y1, thickness);
     item.points = {{x1, y1}, {x2, y2}};
@@ -76,6 +82,19 @@ void RecordingCanvas::InvertBox(float x, float y, float w, float h) {
         return;
     }
     Add(Event(RecordedItem::Kind::Invert, x, y, w, h));
+}
+
+void RecordingCanvas::ScrollTo(float x, float y) {
+    if (kind_ == Kind::Window) {
+        scrolledTo_ = {x, y};
+        ++scrolls_;
+    }
+}
+
+void RecordingCanvas::SetLinks(std::vector<ReportLink> links) {
+    if (kind_ == Kind::Window) {
+        links_ = std::move(links);
+    }
 }
 
 void RecordingCanvas::ClearDrawing() { Add(Event(RecordedItem::Kind::Cls)); }
@@ -206,6 +225,9 @@ std::string RecordingCanvas::Dump() const {
                 break;
             case RecordedItem::Kind::Box:
                 out += "box " + Rect(item);
+                break;
+            case RecordedItem::Kind::Picture:
+                out += "picture " + Rect(item) + " " + std::to_string(item.text.size()) + " bytes";
                 break;
             case RecordedItem::Kind::Line:
                 out += "line " + Points(item.points) + " " + DumpNumber(item.w);

@@ -16,6 +16,7 @@ struct RecordedItem {
         Box,
         Line,
         Fill,
+        Picture,
         Invert,
         Cls,
         Caption,
@@ -26,12 +27,12 @@ struct RecordedItem {
         EndDoc
     };
     Kind kind = Kind::Text;
-    float x = 0;  // Text, Box, Invert: position
+    float x = 0;  // Text, Box, Picture, Invert: position
     float y = 0;
-    float w = 0;  // Box, Invert: size; Height: the new height
+    float w = 0;  // Box, Picture, Invert: size; Height: the new height
     float h = 0;
     std::vector<CanvasPoint> points;  // Line: its two ends (w the thickness); Fill: the corners
-    std::string text;                 // Text: the text; Caption: the caption
+    std::string text;                 // Text: the text; Caption: the caption; Picture: its bytes
     CanvasFont font;                  // Text: the font it was written in
     bool transparent = true;
     int page = 1;  // printer: the page of the job it went to (1 on a window)
@@ -68,12 +69,16 @@ public:
     void DrawBox(float x, float y, float w, float h) override;
     void DrawLine(float x1, float y1, float x2, float y2, float thickness) override;
     void FillPolygon(const std::vector<CanvasPoint>& points) override;
+    void DrawPicture(float x, float y, float w, float h, const std::string& encoded) override;
 
     Canvas& Drawing() override { return *this; }
     void SetCaption(const std::string& caption) override;
     void Show() override;
     void Hide() override;
     void InvertBox(float x, float y, float w, float h) override;
+    // Kept as state, not among the items, so that dumps stay those of the drawing.
+    void ScrollTo(float x, float y) override;
+    void SetLinks(std::vector<ReportLink> links) override;
 
     const std::vector<RecordedItem>& Items() const { return items_; }
     // The text items only, in order.
@@ -85,6 +90,10 @@ public:
     bool Visible() const { return visible_; }
     int Page() const { return page_; }
     int EndedJobs() const { return endedJobs_; }
+    // Where the window was last scrolled to, and how many times.
+    CanvasPoint ScrolledTo() const { return scrolledTo_; }
+    int Scrolls() const { return scrolls_; }
+    const std::vector<ReportLink>& Links() const { return links_; }
 
     // One line per recorded item, for expected-output files, for example
     //   text 400 750 [Neumes 12] "A"
@@ -119,6 +128,9 @@ private:
     bool visible_ = false;
     int page_ = 1;
     int endedJobs_ = 0;
+    CanvasPoint scrolledTo_;
+    int scrolls_ = 0;
+    std::vector<ReportLink> links_;
 };
 
 // The text of a dump line's number: integers without decimals, others with at

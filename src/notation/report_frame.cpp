@@ -17,6 +17,8 @@ void BeginReport(Destination to, const std::string& title,
         return;
     }
     canvas.Cls();
+    window->SetLinks({});
+    window->ScrollTo(0, 0);
     window->SetCaption(title);
     window->Show();
 }

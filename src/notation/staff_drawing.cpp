@@ -10,6 +10,7 @@ StaffLayout DrawChantOnStaff(const corpus::ChantRecord& chant,
     WindowPort* opened = place.onlyChant || place.firstChant ? to.Window() : nullptr;
     if (opened != nullptr) {
         canvas.Cls();
+        opened->ScrollTo(0, 0);
         opened->SetCaption(place.onlyChant ? chant.FullName : "");
     }
     PaintStaffSteps(layout.title, canvas);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "notation/canvas.h"
+#include "notation/report_links.h"
 
 namespace tesselo::notation {
 
@@ -25,6 +27,16 @@ public:
     // Inverts the pixels of the rectangle (twips) of what the window shows;
     // inverting it again restores them.
     virtual void InvertBox(float x, float y, float w, float h) = 0;
+
+    // Scrolls the view so that the point (twips) stands as near its top-left corner as
+    // the drawing allows; (0, 0) shows the top. A window without scrolling ignores it.
+    virtual void ScrollTo(float x, float y) {
+        (void)x;
+        (void)y;
+    }
+    // The bands of what the window shows that open a chant when clicked; a new drawing
+    // replaces them (none until it sets its own). A window without links ignores them.
+    virtual void SetLinks(std::vector<ReportLink> links) { (void)links; }
 };
 
 }  // namespace tesselo::notation

@@ -21,6 +21,12 @@ struct MatchingParameters {
     std::vector<double> SimilarityMatrix;
     std::string CurrentParameterFile;           // the path last read successfully, as given
     std::shared_ptr<corpus::MySSS> DataSource;  // the current grid data source, if any
+    // The tables as last read from a file or saved to one (unsaved_weights.h).
+    struct SavedTables {
+        std::vector<double> InsertionCosts;
+        std::vector<double> SimilarityMatrix;
+    };
+    SavedTables Saved;
 
     void Resize(int types) {
         n = types;

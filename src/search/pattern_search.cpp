@@ -80,7 +80,7 @@ bool SearchChant(SearchState& state, alignment::AlignmentEngine& engine, const C
 
 bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
                           const parameters::MatchingParameters& p, int findCutoff,
-                          bool matchPhrases, const Progress& progress) {
+                          bool matchPhrases, const Progress& progress, KeptChants kept) {
     // The results are built apart and replace the old ones only when the search ends.
     SearchState next;
     const auto chants = static_cast<std::size_t>(corpus.ChantCount());
@@ -95,8 +95,8 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
         pattern.push_back(neume.TypeIndex);
     }
     const alignment::Scoring scoring(p.SimilarityMatrix, p.InsertionCosts, p.n);
-    const ChantSearch search{scoring, SearchCutoff(findCutoff, PatternBase(pattern, scoring)),
-                             matchPhrases};
+    const float base = PatternBase(pattern, scoring);
+    const ChantSearch search{scoring, SearchCutoff(findCutoff, base), matchPhrases};
 
     alignment::AlignmentEngine engine;
     bool anyFound = false;
@@ -112,7 +112,7 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
         if (SearchChant(next, engine, search, pattern, chant.NeumeSeq.TypeIndexes, c,
                         PhraseEnds(chant, matchPhrases))) {
             next.SearchedChants[static_cast<std::size_t>(c - 1)] =
-                KeepMatchedNeumes(chant, next.ChantMatches[static_cast<std::size_t>(c - 1)]);
+                KeepSearchedChant(chant, next.ChantMatches[static_cast<std::size_t>(c - 1)], kept);
             anyFound = true;
         }
     }
@@ -121,6 +121,7 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
     state.ChantMatches = std::move(next.ChantMatches);
     state.MatchScores = std::move(next.MatchScores);
     state.SearchedChants = std::move(next.SearchedChants);
+    state.PatternBase = base;
     return anyFound;
 }
 

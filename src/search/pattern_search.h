@@ -17,13 +17,14 @@ namespace tesselo::search {
 // Aligns the SearchPattern of the state with every selected chant of the corpus and
 // keeps, per chant, the alignments whose score reaches findCutoff percent of the
 // pattern's own insertion costs (and, with matchPhrases, that end a phrase). Replaces
-// the results of the last search: one entry per chant of the corpus, with a copy of
-// every chant that has matches. Returns whether any chant has matches. Reports its
-// progress in chants under kSearchPhase; a cancel stops it before the next chant and
+// the results of the last search: one entry per chant of the corpus, with what `kept`
+// says of every chant that has matches (KeepSearchedChant). Returns whether any chant has matches.
+// Reports its progress in chants under kSearchPhase; a cancel stops it before the next chant and
 // leaves the results of the last search as they were (it then returns false).
 bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
                           const parameters::MatchingParameters& parameters, int findCutoff,
-                          bool matchPhrases, const Progress& progress = {});
+                          bool matchPhrases, const Progress& progress = {},
+                          KeptChants kept = KeptChants::Whole);
 
 inline constexpr std::string_view kSearchPhase = "search";
 

@@ -11,8 +11,9 @@ const MatchedNeume* SearchedChant::Neume(int d) const {
     return it != neumes.end() && it->d == d ? &*it : nullptr;
 }
 
-SearchedChant KeepMatchedNeumes(const corpus::ChantRecord& chant,
-                                const std::vector<alignment::AlignmentPairs>& matches) {
+SearchedChant KeepSearchedChant(const corpus::ChantRecord& chant,
+                                const std::vector<alignment::AlignmentPairs>& matches,
+                                KeptChants kept) {
     std::vector<int> positions;
     for (const alignment::AlignmentPairs& match : matches) {
         for (const alignment::AlignedPair& pair : match) {
@@ -23,17 +24,20 @@ SearchedChant KeepMatchedNeumes(const corpus::ChantRecord& chant,
     }
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    SearchedChant kept{chant.FullName, {}};
-    kept.neumes.reserve(positions.size());
+    SearchedChant searched{chant.FullName, {}, {}};
+    if (kept == KeptChants::Whole) {
+        searched.whole = chant;
+    }
+    searched.neumes.reserve(positions.size());
     for (const int d : positions) {
         const auto p = static_cast<std::size_t>(d - 1);
         const int r = chant.NeumeSeq.RecordIndexes.at(p);
         const int e = chant.NeumeSeq.Positions.at(p);
         const corpus::VerseRecord& record = chant.VerseRecords.at(static_cast<std::size_t>(r - 1));
-        kept.neumes.push_back(
+        searched.neumes.push_back(
             {d, r, e, record.Label, record.Neumes.at(static_cast<std::size_t>(e - 1))});
     }
-    return kept;
+    return searched;
 }
 
 }  // namespace tesselo::search

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,21 +20,28 @@ struct MatchedNeume {
     bool operator==(const MatchedNeume&) const = default;
 };
 
-// What the match report and the match lists keep of a chant with matches: its full
-// name and the neumes its matches aligned, in chant order, rather than a copy of the
-// whole chant (a search over a large corpus would otherwise hold it twice).
+// What a search keeps of a chant with matches: its full name and the neumes its matches
+// aligned, in chant order, which the match report and the match lists draw from; and,
+// where the report's links open the chant (the window), the whole chant as searched.
+// The command line keeps no whole chants: a search over a large corpus would otherwise
+// hold most of it twice.
 struct SearchedChant {
     std::string FullName;
     std::vector<MatchedNeume> neumes;
+    std::optional<corpus::ChantRecord> whole;
     // The kept neume at chant position d; nullptr when no match aligned it.
     const MatchedNeume* Neume(int d) const;
     bool operator==(const SearchedChant&) const = default;
 };
 
+// Whether a search keeps the whole chants with matches besides their matched neumes.
+enum class KeptChants { Whole, MatchedNeumes };
+
 // What a search keeps of a chant for its matches: each chant neume that a match aligns
-// once, in chant order.
-SearchedChant KeepMatchedNeumes(const corpus::ChantRecord& chant,
-                                const std::vector<alignment::AlignmentPairs>& matches);
+// once, in chant order, and with KeptChants::Whole a copy of the chant.
+SearchedChant KeepSearchedChant(const corpus::ChantRecord& chant,
+                                const std::vector<alignment::AlignmentPairs>& matches,
+                                KeptChants kept);
 
 // The search pattern and the results of the last search.
 struct SearchState {
@@ -46,6 +54,9 @@ struct SearchState {
     std::vector<std::vector<alignment::AlignmentPairs>> ChantMatches;
     // MatchScores[c - 1][k]: the alignment score of match k + 1 of chant c.
     std::vector<std::vector<double>> MatchScores;
+    // 100 % of the last search: the pattern's insertion costs under the weights it ran
+    // with, so that a match's percentage does not follow later edits of the weights.
+    double PatternBase = 0;
     // SearchedChants[c - 1]: what the report needs of chant c as it was searched, kept
     // for the chants with matches only (the others stay empty). The match report draws
     // from these, so that chants loaded, emptied or reordered after the search cannot

@@ -29,11 +29,14 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "analysis/ui/plot_window.h"
 #include "commands/analysis_commands.h"
 #include "commands/chant_commands.h"
 #include "commands/export_commands.h"
 #include "commands/file_commands.h"
 #include "commands/parameter_commands.h"
+#include "commands/plot_commands.h"
+#include "commands/report_link_commands.h"
 #include "commands/search_commands.h"
 #include "common/log.h"
 #include "corpus/catalogue_file.h"
@@ -51,6 +54,7 @@
 #include "parameters/parameter_file.h"
 #include "parameters/ui/parameters_window.h"
 #include "search/ui/match_window.h"
+#include "shell/canvas_zoom_memory.h"
 #include "shell/chant_list_filter.h"
 #include "shell/help_window.h"
 #include "shell/progress_window.h"
@@ -219,6 +223,13 @@ MainWindow::MainWindow(Folders folders, Ui* prompts,
     report_ = new notation::ui::ChantWindow();
     notation::ui::AddCanvasSubWindow(*mdi_, report_);
     report_->AttachHighlighting(ws_.chantWindow);
+    // A resize or zoom draws the chants shown again at the new width, except while a
+    // command runs (the window is drawn again when it ends).
+    report_->hooks.canRedraw = [this] {
+        return !busy_ && !workRunning_ && commands::CanRedrawChantWindow(ws_);
+    };
+    report_->hooks.redraw = [this] { commands::RedrawChantWindow(ws_, *report_); };
+    RememberZoom(*report_, QStringLiteral("report"));
 
     BuildMenus();
     ApplyMenus();
@@ -230,10 +241,11 @@ MainWindow::~MainWindow() { Shutdown(); }
 void MainWindow::PlaceWindow() {
     // The layout in twips is the first layout at 96 dpi; the window then grows to fit
     // the screen, and afterwards opens as the user left it.
-    const int listWidth = TwipsToPixels(2160);
     const QSize initial(TwipsToPixels(9510), TwipsToPixels(6570));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect placed = FirstPlacement(initial, screen ? screen->availableGeometry() : QRect());
+    // The chant list takes a share of a wide window, so that its names and modes show.
+    const int listWidth = std::max(TwipsToPixels(2160), placed.width() / 4);
     resize(placed.size());
     move(placed.topLeft());
     split_->setSizes({listWidth, std::max(1, placed.width() - listWidth)});
@@ -298,6 +310,9 @@ void MainWindow::BuildMenus() {
     AddItem(analysis, "MnuRequest", "R&equest", true, &MainWindow::MnuRequest_Click);
     AddItem(analysis, "MnuPrintAnalysis", "&PrintAnalysis", false,
             &MainWindow::MnuPrintAnalysis_Click);
+    analysis->addSeparator();
+    AddItem(analysis, "MnuDendrogram", "&Dendrogram", false, &MainWindow::MnuDendrogram_Click);
+    AddItem(analysis, "MnuHeatMap", "&Heat map", false, &MainWindow::MnuHeatMap_Click);
 
     QMenu* find = topMenu("MnuFind", "&Find ");
     AddItem(find, "MnuReadPattern", "&Read search pattern", false,
@@ -352,6 +367,14 @@ void MainWindow::ApplyMenus() {
     Action("MnuParameters")->setEnabled(m.Parameters && free);
     Action("MnuHelp")->setEnabled(m.Help && free);
     Action("MnuPrintAnalysis")->setEnabled(m.PrintAnalysis);
+    Action("MnuDendrogram")->setEnabled(m.Plots);
+    Action("MnuHeatMap")->setEnabled(m.Plots);
+    // A plot prints on the printer that a busy command may be using.
+    for (analysis::ui::PlotWindow* plot : plots_) {
+        if (plot != nullptr) {
+            plot->SetPrintEnabled(free);
+        }
+    }
     Action("MnuReadPattern")->setEnabled(m.ReadPattern);
     Action("MnuPrintMatches")->setEnabled(m.PrintMatches);
 }
@@ -392,6 +415,12 @@ void MainWindow::Command(F&& f) {
     QDir::setCurrent(QString::fromStdString(ws_.folders.ProgramFolder));
     ApplyMenus();
     UpdateStatus();
+    // The chant window shows the chants it holds at the zoom of their view, as wide as
+    // it is, whichever command drew them.
+    if (!ws_.chantWindow.Shown.Chants.empty()) {
+        report_->SetStaffView(ws_.chantWindow.Shown.OnStaff);
+    }
+    report_->Reflow();
 }
 
 void MainWindow::BuildStatusBar() {
@@ -450,6 +479,8 @@ void MainWindow::EndBusy() {
     show();
     raise();
     activateWindow();
+    // The chant window was perhaps resized while the command ran.
+    report_->ReflowSoon();
 }
 
 bool MainWindow::RunWork(const std::string& title, const Ui::Work& work, WorkPlace place) {
@@ -527,7 +558,28 @@ bool MainWindow::Startup() {
 void MainWindow::CreateReportWindows() {
     for (auto& window : reports_) {
         window = new notation::ui::TextReportWindow();
+        RememberZoom(*window, QStringLiteral("report1"));  // first: the window's size follows
         notation::ui::AddCanvasSubWindow(*mdi_, window);
+        // A click on a match or a cluster member opens its chant.
+        connect(
+            window, &notation::ui::CanvasWindow::linkClicked, this,
+            [this](const notation::ReportLink& link) {
+                if (busy_ || progressWindow_ != nullptr) {
+                    return;
+                }
+                Command([this, &link] { commands::OpenLinkedChant(ws_, ui(), link, *report_); });
+            });
+    }
+    const std::pair<const char*, analysis::ClusterPlot> plots[] = {
+        {"DendrogramWindow", analysis::ClusterPlot::Dendrogram},
+        {"HeatMapWindow", analysis::ClusterPlot::HeatMap}};
+    for (std::size_t i = 0; i < plots_.size(); ++i) {
+        auto* window = new analysis::ui::PlotWindow(
+            plots[i].first, QString::fromStdString(commands::PlotCaption(plots[i].second)));
+        analysis::ui::AddPlotSubWindow(*mdi_, window);
+        connect(window, &analysis::ui::PlotWindow::printRequested, this,
+                [this, window] { Command([this, window] { PrintPlot(*window); }); });
+        plots_[i] = window;
     }
 }
 
@@ -786,10 +838,18 @@ void MainWindow::Print(F&& print) {
 }
 
 void MainWindow::MnuDisplay_Click() {
-    Command([this] { commands::DisplayChant(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(false);
+        report_->FitCanvas();
+        commands::DisplayChant(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuDisplaySel_Click() {
-    Command([this] { commands::DisplaySelectedChants(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(false);
+        report_->FitCanvas();
+        commands::DisplaySelectedChants(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuPrint_Click() {
     Command([this] {
@@ -805,10 +865,18 @@ void MainWindow::MnuPrintSel_Click() {
 }
 
 void MainWindow::MnuDisplayStaff_Click() {
-    Command([this] { commands::DisplayChantOnStaff(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(true);
+        report_->FitCanvas();
+        commands::DisplayChantOnStaff(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuDisplaySelStaff_Click() {
-    Command([this] { commands::DisplaySelectedChantsOnStaff(ws_, ui(), Settings(), *report_); });
+    Command([this] {
+        report_->SetStaffView(true);
+        report_->FitCanvas();
+        commands::DisplaySelectedChantsOnStaff(ws_, ui(), Settings(), *report_);
+    });
 }
 void MainWindow::MnuPrintStaff_Click() {
     Command([this] {
@@ -841,11 +909,52 @@ void MainWindow::MnuRequest_Click() {
             ws_, ui(), *server_, Settings(), {*reports_[0], *reports_[1], *reports_[2]}, run);
         ShowResult(outcome.cancelled ? std::string("the analysis was cancelled")
                                      : AnalysisStatus(ws_.analysis));
+        if (!outcome.cancelled) {
+            RedrawPlots();
+        }
     });
 }
+
+void MainWindow::RedrawPlots() {
+    const analysis::ClusterPlot kinds[] = {analysis::ClusterPlot::Dendrogram,
+                                           analysis::ClusterPlot::HeatMap};
+    for (std::size_t i = 0; i < plots_.size(); ++i) {
+        QWidget* frame = plots_[i]->parentWidget();
+        if (frame == nullptr || !frame->isVisible()) {
+            continue;
+        }
+        if (analysis::HasClusterPlots(ws_.analysis)) {
+            commands::ShowClusterPlot(ws_, ui(), *server_, kinds[i], *plots_[i]);
+        } else {
+            frame->hide();
+        }
+    }
+}
+
 void MainWindow::MnuPrintAnalysis_Click() {
     Command([this] {
         Print([this](const auto& job) { commands::PrintAnalysis(ws_, ui(), Settings(), job); });
+    });
+}
+
+void MainWindow::MnuDendrogram_Click() {
+    Command([this] {
+        commands::ShowClusterPlot(ws_, ui(), *server_, analysis::ClusterPlot::Dendrogram,
+                                  *plots_[0]);
+    });
+}
+void MainWindow::MnuHeatMap_Click() {
+    Command([this] {
+        commands::ShowClusterPlot(ws_, ui(), *server_, analysis::ClusterPlot::HeatMap, *plots_[1]);
+    });
+}
+void MainWindow::PrintPlot(const analysis::ui::PlotWindow& window) {
+    if (window.PictureBytes().empty()) {
+        return;
+    }
+    Print([&](const auto& job) {
+        commands::PrintPicture(window.PictureBytes(), window.Picture().width(),
+                               window.Picture().height(), job());
     });
 }
 
@@ -856,6 +965,7 @@ void MainWindow::MnuEntSearchPatt_Click() {
     Command([this] {
         {
             search::ui::MatchWindow match(ws_.catalogue, ws_.search, ui(), this);
+            RememberZoom(match, QStringLiteral("match"));
             match.exec();
         }
         commands::FinishEnterSearchPattern(ws_, ui(), picture2_->Canvas());
@@ -895,6 +1005,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (busy_ || progressWindow_ != nullptr) {
         event->ignore();
         return;
+    }
+    if (!shutDown_) {
+        bool leave = false;
+        Command([this, &leave] { leave = commands::ConfirmExit(ws_, ui()); });
+        if (!leave) {
+            event->ignore();
+            return;
+        }
     }
     RememberWindow(*this, *split_);
     panel_->Remember();

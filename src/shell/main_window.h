@@ -20,6 +20,9 @@ class ParametersWindowHost;
 namespace tesselo::notation {
 class Canvas;
 }
+namespace tesselo::analysis::ui {
+class PlotWindow;
+}
 namespace tesselo::notation::ui {
 class CanvasStrip;
 class ChantWindow;
@@ -73,6 +76,10 @@ public:
         return reports_[static_cast<std::size_t>(i)];
     }
     notation::ui::CanvasStrip* patternStrip() const { return picture2_; }
+    // The plot windows: the dendrogram (0) and the heat map (1).
+    analysis::ui::PlotWindow* plotWindow(int i) const {
+        return plots_[static_cast<std::size_t>(i)];
+    }
     QPrinter& printer() { return printer_; }
     // The progress window of the command that runs, or nullptr.
     ProgressWindow* progressWindow() const { return progressWindow_; }
@@ -146,6 +153,13 @@ private:
     void MnuPrintSelStaff_Click();
     void MnuRequest_Click();
     void MnuPrintAnalysis_Click();
+    void MnuDendrogram_Click();
+    void MnuHeatMap_Click();
+    // Print of a plot window: its picture on the printer of Print setup.
+    void PrintPlot(const analysis::ui::PlotWindow& window);
+    // After a request, the plot windows that are open show its plots (and close when it
+    // made no clustering).
+    void RedrawPlots();
     void MnuReadPattern_Click();
     void MnuEntSearchPatt_Click();
     void MnuSearchPatt_Click();
@@ -185,6 +199,7 @@ private:
     std::unique_ptr<parameters::ParametersWindowHost> parms_;
     notation::ui::ChantWindow* report_ = nullptr;
     std::array<notation::ui::TextReportWindow*, 4> reports_{};
+    std::array<analysis::ui::PlotWindow*, 2> plots_{};
     notation::ui::CanvasStrip* picture2_ = nullptr;
     bool busy_ = false;
     ProgressWindow* progressWindow_ = nullptr;

@@ -144,13 +144,16 @@ TEST(PrintClusters, PrintsTheTitleRuleAndHelveticaOnThePrinter) {
     PrintClusters(ws.analysis, {ws.corpus, ws.catalogue}, notation::Destination::OnPrinter(canvas),
                   ClusterSlot::AllMembers, {"1-2", "2-3"}, "Clusters of matching subsequences O");
     const auto texts = canvas.Texts();
-    ASSERT_GE(texts.size(), 6u);
+    ASSERT_GE(texts.size(), 7u);
     EXPECT_EQ(texts[0].text, "Clusters of matching subsequences O");
     EXPECT_EQ(texts[1].text, "============================");
-    EXPECT_EQ(texts[2].text, "Group no: ");
-    EXPECT_EQ(texts[2].font.Name, "Helvetica");
-    EXPECT_EQ(texts[3].text, " 1 ");
-    EXPECT_EQ(texts[3].x, 14 * canvas.AverageCharWidth());  // the next print zone
+    EXPECT_EQ(texts[2].text, kClusterHeightNote);  // under the two blank title lines
+    EXPECT_EQ(texts[2].y, texts[1].y + 3 * canvas.LineHeight());
+    EXPECT_EQ(texts[3].text, "Group no: ");
+    EXPECT_EQ(texts[3].font.Name, "Helvetica");
+    EXPECT_EQ(texts[3].y, texts[2].y + 2 * canvas.LineHeight());
+    EXPECT_EQ(texts[4].text, " 1 ");
+    EXPECT_EQ(texts[4].x, 14 * canvas.AverageCharWidth());  // the next print zone
     const auto all = TextsOf(canvas);
     EXPECT_EQ(Count(all, " .12 "), 1);  // one eighth, the half to the even digit
     EXPECT_EQ(Count(all, " .5 "), 1);
@@ -179,6 +182,44 @@ TEST(PrintClusters, SkipsRowsWhoseMemberIsNoLabel) {
     const auto all = TextsOf(canvas);
     EXPECT_EQ(Count(all, " height "), 1);
     EXPECT_EQ(Count(all, "2-3"), 1);
+}
+
+TEST(PrintClusters, OnAWindowSaysWhatHeightIsAndLinksEachMemberToItsChant) {
+    Workspace ws = WithClusters(ClusterTable{{1, 1, 0.125}, {1, 2, 0.5}, {1, 3, 0.5}});
+    ws.analysis.UnitTable.push_back({1, 0, 3, 0, 0});  // the whole chant
+    RecordingCanvas window = RecordingCanvas::Window();
+    window.ScrollTo(0, 8000);
+    PrintClusters(ws.analysis, {ws.corpus, ws.catalogue}, notation::Destination::OnWindow(window),
+                  ClusterSlot::AllMembers, {"1-2", "2-3", "One"}, "T");
+    EXPECT_EQ(window.ScrolledTo(), (notation::CanvasPoint{0, 0})) << "redrawn from the top";
+    const auto texts = window.Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, kClusterHeightNote);
+    EXPECT_EQ(texts[0].y, 0);
+
+    // A stretch marks its neumes; the whole chant marks none.
+    const auto& links = window.Links();
+    ASSERT_EQ(links.size(), 3u);
+    const std::vector<std::vector<int>> neumes{{1, 2}, {2, 3}, {}};
+    for (std::size_t k = 0; k < links.size(); ++k) {
+        EXPECT_EQ(links[k].source, notation::ReportLink::Source::LoadedChant);
+        EXPECT_EQ(links[k].chant, 1);
+        EXPECT_EQ(links[k].fullName, "One");
+        EXPECT_EQ(links[k].neumes, neumes[k]);
+        EXPECT_LT(links[k].top, links[k].bottom);
+        if (k > 0) {
+            EXPECT_EQ(links[k].top, links[k - 1].bottom) << "the members' bands meet";
+        }
+    }
+    // Each band holds its member's label line.
+    const char* const labels[] = {"1-2", "2-3", "One"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto at = std::find_if(texts.begin(), texts.end(),
+                                     [&](const RecordedItem& t) { return t.text == labels[k]; });
+        ASSERT_NE(at, texts.end()) << labels[k];
+        EXPECT_EQ(notation::LinkAt(links, at->y), &links[k]) << labels[k];
+    }
+    EXPECT_EQ(notation::LinkAt(links, texts[0].y), nullptr) << "the note is no member";
 }
 
 TEST(ReportTitles, NameTheMetricFamilyAndTheChant) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
 
+#include "analysis/cluster_plots.h"
 #include "analysis_fixtures.h"
 
 namespace tesselo::analysis {
@@ -130,6 +133,88 @@ TEST_F(ClusterByComponentsTest, GivesTheGroupsHeightsAndRepresentativesOfTheWhol
         ASSERT_FALSE(whole.allMembers->empty()) << c.seed;
         EXPECT_EQ(Describe(byComponents), Describe(whole)) << c.families << " " << c.lim;
         EXPECT_EQ(byComponents.allMembers->size(), whole.allMembers->size());
+    }
+}
+
+// The normalised score of items i and k as the clustering script defines it.
+double Normalised(const PairTable<double>& scores, int i, int k) {
+    if (i == k) {
+        return 1;
+    }
+    const double self = scores.at(i, i) * scores.at(k, k);
+    const double s = scores.at(std::min(i, k), std::max(i, k));
+    if (!(scores.at(i, i) > 0 && scores.at(k, k) > 0)) {
+        return 0;
+    }
+    return std::clamp(s / std::sqrt(self), 0.0, 1.0);
+}
+
+// What the plots of a clustering need: a sound tree of every item whose groups are
+// subtrees of it, and the heat map's items spread over its leaf order with their
+// normalised scores.
+void ExpectPlotData(const ClusterResultTables& r, const PairTable<double>& scores, double lim,
+                    const std::string& what) {
+    const ClusterPlotData& p = r.plots;
+    ASSERT_EQ(TreeProblem(p.tree), std::nullopt) << what;
+    ASSERT_EQ(p.tree.leaves, scores.U) << what;
+    EXPECT_EQ(p.lim, lim) << what;
+    const std::vector<int> order = LeafOrder(p.tree);
+    std::vector<int> expectedItems;
+    for (const int position : SpreadPositions(scores.U, kHeatMapItems)) {
+        expectedItems.push_back(order[static_cast<std::size_t>(position)]);
+    }
+    ASSERT_EQ(p.heatItems, expectedItems) << what;
+    const std::size_t k = p.heatItems.size();
+    ASSERT_EQ(p.heat.size(), k * k) << what;
+    for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t i = 0; i < k; ++i) {
+            ASSERT_NEAR(p.heat[j * k + i], Normalised(scores, p.heatItems[i], p.heatItems[j]),
+                        1e-12)
+                << what << " at " << i << ", " << j;
+        }
+    }
+    // Each group is one subtree: the tree of the groups has one leaf per group, of
+    // the group's size.
+    std::map<int, int> sizes;
+    for (const ClusterRow& row : *r.allMembers) {
+        ++sizes[static_cast<int>(row.group)];
+    }
+    AnalysisState a;
+    a.ClusterResults = r;
+    const GroupsTree g = TreeOfGroups(p.tree, GroupOfItems(a));
+    std::map<int, int> leaves;
+    for (std::size_t j = 0; j < g.leafGroup.size(); ++j) {
+        leaves[g.leafGroup[j]] += g.leafSize[j];
+    }
+    EXPECT_EQ(leaves, sizes) << what;
+    EXPECT_EQ(g.leafGroup.size(), sizes.size()) << what;
+}
+
+TEST_F(ClusterByComponentsTest, BothWaysHoldTheTreeAndTheNormalisedScoresForThePlots) {
+    struct Case {
+        int families;
+        int size;
+        unsigned seed;
+        double lim;
+    };
+    // The last case has more items than a heat map shows.
+    for (const Case c : {Case{6, 12, 1, 0.3}, Case{3, 30, 3, 0.8}, Case{16, 50, 5, 0.5}}) {
+        PairTable<double> scores = Families(c.families, c.size, c.seed);
+        const std::vector<std::string> labels(static_cast<std::size_t>(scores.U), "x");
+        const std::string what =
+            std::to_string(c.families) + " families of " + std::to_string(c.size);
+        PairTable<double> dense = scores;
+        PairTable<double> sparse = scores;
+        ClusterResultTables whole;
+        ClusterResultTables byComponents;
+        ASSERT_EQ(ClusterWithServer(*server, folders, dense, KeepScores::No, labels, whole, "",
+                                    c.lim, ui),
+                  ClusterStatus::Done);
+        ASSERT_EQ(ClusterByComponents(*server, folders, sparse, KeepScores::No, labels,
+                                      byComponents, "", c.lim, ui),
+                  ClusterStatus::Done);
+        ExpectPlotData(whole, scores, c.lim, what + ", whole matrix");
+        ExpectPlotData(byComponents, scores, c.lim, what + ", by components");
     }
 }
 

@@ -205,8 +205,9 @@ TEST(LayoutChant, DrawsNothingAndPutsEachGlyphWhereItsNeumeIs) {
     RecordingCanvas printer = RecordingCanvas::Printer();
     for (RecordingCanvas* canvas : {&narrowWindow, &printer}) {
         SCOPED_TRACE(canvas->IsPrinter() ? "printer" : "window");
-        const ChantLayout layout = LayoutChant(
-            chant, *canvas, {.onlyChant = false, .firstChant = true, .lastChant = true}, 0);
+        const ChantLayout layout =
+            LayoutChant(chant, catalogue, *canvas,
+                        {.onlyChant = false, .firstChant = true, .lastChant = true}, 0);
         EXPECT_TRUE(canvas->Items().empty());
         PaintChantSteps(layout.title, catalogue, *canvas);
         PaintChantSteps(layout.body, catalogue, *canvas);

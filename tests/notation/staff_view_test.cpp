@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "commands/chant_commands.h"
+#include "commands/report_link_commands.h"
 #include "commands/search_commands.h"
 #include "corpus/catalogue_file.h"
+#include "corpus/chant_structure.h"
 #include "corpus/gabc_reader.h"
 #include "notation/canvas_sizes.h"
 #include "notation/highlighting.h"
@@ -429,6 +432,65 @@ TEST(DisplayChantOnStaff, APressOnANoteMarksItsNeumeAndReadSearchPatternTakesIt)
     EXPECT_EQ(ws.search.SearchPattern[0].TypeIndex,
               ws.corpus.Chant(1).VerseRecords[2].Neumes[0].TypeIndex);
     EXPECT_EQ(Bundled().Name(ws.search.SearchPattern[0].TypeIndex), "clivis");
+}
+
+TEST(OpenLinkedChant, MarksTheLinksNeumesOnStaffAndBringsThemIntoView) {
+    Workspace ws = WorkspaceOf({FromGabc(kSignsGabc, "Signs")});
+    corpus::BuildChantStructure(ws.corpus.Chants[0]);  // as opening does
+    ws.search.MatchFound = {true};
+    ws.search.SearchedChants = {
+        search::KeepSearchedChant(ws.corpus.Chants[0], {}, search::KeptChants::Whole)};
+    ws.chantWindow.LastView = ChantView::Staff;
+    tesselo::testing::ScriptedUi ui;
+    RecordingCanvas report = RecordingCanvas::Window();
+    const ReportLink link{.source = ReportLink::Source::SearchedChant,
+                          .chant = 1,
+                          .fullName = "Signs",
+                          .neumes = {3, 4}};
+    commands::OpenLinkedChant(ws, ui, link, report);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(report.Caption(), "Signs");
+    const auto& table = ws.chantWindow.DisplayedNeumes;
+    ASSERT_EQ(table.size(), 10u);
+    // The drawing, then the two boxes inverted, as two presses would invert them.
+    std::vector<RecordedItem> inverts;
+    std::copy_if(report.Items().begin(), report.Items().end(), std::back_inserter(inverts),
+                 [](const RecordedItem& item) { return item.kind == RecordedItem::Kind::Invert; });
+    ASSERT_EQ(inverts.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const NeumeBox& box = table[k + 2].Box;
+        EXPECT_TRUE(table[k + 2].Highlighted);
+        EXPECT_EQ((NeumeBox{inverts[k].x, inverts[k].y, inverts[k].w, inverts[k].h}), box);
+    }
+    EXPECT_EQ(report.ScrolledTo().y, std::max(0.0F, table[2].Box.y - 1000));
+    EXPECT_TRUE(ws.menus.ReadPattern);
+
+    struct Gone {
+        const char* name;
+        ReportLink link;
+    };
+    const Gone gone[] = {
+        {"another chant's name", {.chant = 1, .fullName = "Other", .neumes = {3}}},
+        {"a chant the search did not keep", {.chant = 2, .fullName = "Signs", .neumes = {3}}},
+        {"a neume past the chant's end", {.chant = 1, .fullName = "Signs", .neumes = {11}}},
+        {"a loaded chant no longer there",
+         {.source = ReportLink::Source::LoadedChant,
+          .chant = 2,
+          .fullName = "Signs",
+          .neumes = {}}},
+    };
+    for (const Gone& g : gone) {
+        SCOPED_TRACE(g.name);
+        ui.messages.clear();
+        report.ClearRecord();
+        commands::OpenLinkedChant(ws, ui, g.link, report);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "The chant \"" + g.link.fullName +
+                                           "\" of this report is no longer at hand; run the "
+                                           "report again to open it.");
+        EXPECT_TRUE(report.Items().empty()) << "the chant window stays as it was";
+        EXPECT_EQ(table.size(), 10u);
+    }
 }
 
 TEST(DisplaySelectedChantsOnStaff, AChantWithoutPitchNamesIsDrawnAsNeumesWithANote) {

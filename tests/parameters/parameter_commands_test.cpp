@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "corpus/my_sss.h"
 #include "parameters/derivation.h"
 #include "parameters/parameter_file.h"
@@ -153,6 +156,66 @@ TEST(SaveParametersAs, AFailedSaveIsReportedAndTheTablesStay) {
     // The edit was taken back before the save, and nothing undoes it.
     EXPECT_EQ(b.ws.parameters.Cost(1), 4);
     EXPECT_EQ(b.ws.parameters.DataSource->insertioncost(1), 4);
+}
+
+// Before the program ends: a question only when the weights differ from those last read
+// or saved, and the three answers of it.
+TEST(ConfirmExit, AsksOnlyAboutChangedWeightsAndEndsAsAnswered) {
+    const std::string kEditedFile = "1\r\n2\r\n1,-1,\r\n-1,2,\r\n";  // the upper cell wins
+    struct Case {
+        const char* name;
+        std::function<void(Loaded&)> change;
+        std::optional<Answer> answer;                      // none: no question
+        std::optional<std::optional<std::string>> saveAs;  // the Save as dialog, if shown
+        bool ends;
+        bool saved;  // the file then holds the edit
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Loaded&) {}, std::nullopt, std::nullopt, true, false},
+        {"an edit put back", [](Loaded& b) { b.EditSimilarity(1, 2, -3); }, std::nullopt,
+         std::nullopt, true, false},
+        // The grid saves the upper cell of a mirrored pair: a lower one alone changes nothing.
+        {"only a lower mirror cell edited", [](Loaded& b) { b.EditSimilarity(2, 1, 5); },
+         std::nullopt, std::nullopt, true, false},
+        {"edited, Save", [](Loaded& b) { b.EditSimilarity(1, 2, -1); }, Answer::Yes, std::nullopt,
+         true, true},
+        {"edited, Discard", [](Loaded& b) { b.EditSimilarity(1, 2, -1); }, Answer::No, std::nullopt,
+         true, false},
+        {"edited, Cancel", [](Loaded& b) { b.EditSimilarity(1, 2, -1); }, Answer::Cancel,
+         std::nullopt, false, false},
+        {"edited, Save that fails",
+         [](Loaded& b) {
+             b.EditSimilarity(1, 2, -1);
+             b.ws.parameters.CurrentParameterFile = (b.dir.path() / "gone" / "x.csv").string();
+         },
+         Answer::Yes, std::nullopt, false, false},
+        {"never read from a file, Save as cancelled",
+         [](Loaded& b) {
+             b.EditSimilarity(1, 2, -1);
+             b.ws.parameters.CurrentParameterFile.clear();
+         },
+         Answer::Yes, std::optional<std::string>{}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded b;
+        c.change(b);
+        ScriptedUi ui;
+        if (c.answer) {
+            ui.ExpectQuestion(commands::kUnsavedWeightsQuestion, *c.answer);
+        }
+        if (c.saveAs) {
+            ui.ExpectSaveFile(kSaveFilter, *c.saveAs);
+        }
+        EXPECT_EQ(commands::ConfirmExit(b.ws, ui), c.ends);
+        EXPECT_TRUE(ui.ScriptDone());
+        EXPECT_EQ(ui.choiceButtons.size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(ReadAll(b.Program("length1.csv")), c.saved ? kEditedFile : kTwoTypes);
+        if (c.saved) {
+            ScriptedUi again;  // saved: nothing is left to ask about
+            EXPECT_TRUE(commands::ConfirmExit(b.ws, again));
+        }
+    }
 }
 
 }  // namespace

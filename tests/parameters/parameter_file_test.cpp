@@ -381,7 +381,7 @@ TEST(SaveParameterFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
 }
 
 // Saves with writes past 4096 bytes stopping the program, as a kill would.
-void SaveUnderASizeLimit(const Workspace& ws, const std::string& file) {
+void SaveUnderASizeLimit(Workspace ws, const std::string& file) {
     rlimit noCore{};
     setrlimit(RLIMIT_CORE, &noCore);
     std::signal(SIGXFSZ, SIG_DFL);

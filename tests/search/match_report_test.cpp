@@ -88,18 +88,22 @@ TEST(MatchReport, TwoMatchesOfAChantOnAWindow) {
     EXPECT_TRUE(window.Visible());
     EXPECT_EQ(window.Items().back().kind, RecordedItem::Kind::Show);
     EXPECT_TRUE(ItemsOf(window, RecordedItem::Kind::EndDoc).empty());
-    // The pattern at the top, then (400 below where its glyph line ended) the rule,
-    // the chant's name and its rule; the match lines start 50 below, 650 apart.
+    // The pattern at the top, then (400 below where its glyph line ended) the rule with
+    // the totals, the chant's name and its rule; the match lines start 50 below, 650
+    // apart, each ending with its score and its share of the pattern's own 7.
     const std::vector<Text> words{
         {"=====================", 0, 740},
+        {"   2 matches in 1 chant", 21 * 80, 740},
         {"Alpha", 0, 900},
         {"======================", 0, 1060},
-        {" 1 ", 10, 1270},  // chant position of the line's first neume
-        {" 1 ", 10, 1520},  // its verse record
-        {"A", 400, 1520},   // the record's label, once, under its first neume
+        {" 1 ", 10, 1270},                // chant position of the line's first neume
+        {" 1 ", 10, 1520},                // its verse record
+        {"A", 400, 1520},                 // the record's label, once, under its first neume
+        {"score 7 (100 %)", 1600, 1310},  // after the third neume, 40 below the glyph row
         {" 10 ", 10, 1920},
         {" 5 ", 10, 2170},
         {"E", 400, 2170},  // the label of the record that holds the line's first neume
+        {"score 4 (57 %)", 1200, 1960},
     };
     EXPECT_EQ(AsTexts(Words(window)), words);
     const std::vector<Text> glyphs{
@@ -110,6 +114,74 @@ TEST(MatchReport, TwoMatchesOfAChantOnAWindow) {
     EXPECT_EQ(AsTexts(Glyphs(window)), glyphs);
 }
 
+TEST(MatchReport, ListsAChantsMatchesInChantOrderAndLinksEveryLineToThem) {
+    // "pes clivis torculus" in Zeta: whole at 6-8 (found first, the better), and at the
+    // chant's start without its pes (clivis torculus, 1-2), which the search takes for free.
+    Report r({MakeChant("Zeta", {{"A", true, true, {3, 4, 1}},
+                                 {"B", false, false, {1, 1}},
+                                 {"C", false, true, {2, 3, 4}}})},
+             {2, 3, 4}, 15);
+    ASSERT_EQ(r.ws.search.ChantMatches[0].size(), 2u);
+    ASSERT_EQ(MatchedNeumes(r.ws.search.ChantMatches[0][0]), (std::vector<int>{6, 7, 8}));
+    ASSERT_EQ(MatchedNeumes(r.ws.search.ChantMatches[0][1]), (std::vector<int>{1, 2}));
+    RecordingCanvas window = FourthWindow();
+    WriteMatchReport(r.ws.search, r.ws.catalogue, notation::Destination::OnWindow(window));
+
+    // The line of 1-2 comes first, each line with its own score.
+    std::vector<std::string> lines;
+    for (const auto& item : Words(window)) {
+        if (item.x == 10 && item.y == 1270 || item.x == 10 && item.y == 1920 ||
+            item.text.rfind("score", 0) == 0) {
+            lines.push_back(item.text);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{" 1 ", "score 5 (71 %)", " 6 ", "score 7 (100 %)"}));
+
+    // The heading (from the name down to the first line) marks every match; each line
+    // band runs from its top to the next one's.
+    using Link = notation::ReportLink;
+    const auto searched = Link::Source::SearchedChant;
+    EXPECT_EQ(window.Links(), (std::vector<Link>{{searched, 1, "Zeta", {1, 2, 6, 7, 8}, 900, 1270},
+                                                 {searched, 1, "Zeta", {1, 2}, 1270, 1920},
+                                                 {searched, 1, "Zeta", {6, 7, 8}, 1920, 2570}}));
+    EXPECT_EQ(notation::LinkAt(window.Links(), 1919)->neumes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(notation::LinkAt(window.Links(), 1920)->neumes, (std::vector<int>{6, 7, 8}));
+    EXPECT_EQ(notation::LinkAt(window.Links(), 899), nullptr);  // the pattern and totals
+    EXPECT_EQ(notation::LinkAt(window.Links(), 2570), nullptr);
+
+    // The printer gets the same lines and no links; a window redrawn starts at the top.
+    RecordingCanvas printer = RecordingCanvas::Printer();
+    WriteMatchReport(r.ws.search, r.ws.catalogue, notation::Destination::OnPrinter(printer));
+    EXPECT_TRUE(printer.Links().empty());
+    window.ScrollTo(0, 5000);
+    WriteMatchReport(r.ws.search, r.ws.catalogue, notation::Destination::OnWindow(window));
+    EXPECT_EQ(window.ScrolledTo(), (notation::CanvasPoint{0, 0}));
+}
+
+TEST(MatchReport, ScoreAndTotalsTexts) {
+    struct Case {
+        double score;
+        double base;
+        const char* text;
+    };
+    const Case cases[] = {
+        {7, 7, "score 7 (100 %)"},
+        {4, 7, "score 4 (57 %)"},  // 57.1
+        {6.5, 10, "score 6.5 (65 %)"},
+        {1, 8, "score 1 (13 %)"},  // 12.5 rounds away from zero
+        {3, 0, "score 3"},         // no base (a pattern of types without costs)
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MatchScoreText(c.score, c.base), c.text) << c.score << " of " << c.base;
+    }
+    SearchState state;
+    state.MatchFound = {true, false, true};
+    state.ChantMatches = {{{{1, 1}}}, {}, {{{1, 2}}, {{1, 5}}}};
+    EXPECT_EQ(MatchTotalsText(state), "3 matches in 2 chants");
+    state.MatchFound = {true, false, false};
+    EXPECT_EQ(MatchTotalsText(state), "1 match in 1 chant");
+}
+
 TEST(MatchReport, ALabelUnderEachNeumeThatOpensItsRecord) {
     // The match 2-4 starts inside record R1 and runs into R2.
     Report r({MakeChant("Kappa", {{"R1", true, true, {1, 2}}, {"R2", false, false, {3, 4}}})},
@@ -117,11 +189,13 @@ TEST(MatchReport, ALabelUnderEachNeumeThatOpensItsRecord) {
     RecordingCanvas window = FourthWindow();
     WriteMatchReport(r.ws.search, r.ws.catalogue, notation::Destination::OnWindow(window));
     const auto words = AsTexts(Words(window));
-    ASSERT_EQ(words.size(), 7u);
-    const std::vector<Text> line(words.begin() + 3, words.end());
-    EXPECT_EQ(line,
-              (std::vector<Text>{
-                  {" 2 ", 10, 1270}, {" 1 ", 10, 1520}, {"R1", 400, 1520}, {"R2", 800, 1520}}));
+    ASSERT_EQ(words.size(), 9u);
+    const std::vector<Text> line(words.begin() + 4, words.end());
+    EXPECT_EQ(line, (std::vector<Text>{{" 2 ", 10, 1270},
+                                       {" 1 ", 10, 1520},
+                                       {"R1", 400, 1520},
+                                       {"R2", 800, 1520},
+                                       {"score 7 (100 %)", 1600, 1310}}));
 }
 
 TEST(MatchReport, AWrappedLineRepeatsItsMarginNumbersAndLabel) {
@@ -135,6 +209,7 @@ TEST(MatchReport, AWrappedLineRepeatsItsMarginNumbersAndLabel) {
     // The pattern's six glyphs run along the top (up to x = 2100, past the width).
     const std::vector<Text> words{
         {"=====================", 0, 740},
+        {"   2 matches in 2 chants", 21 * 80, 740},
         {"Long", 0, 900},
         {"======================", 0, 1060},
         {" 1 ", 10, 1270},
@@ -143,6 +218,7 @@ TEST(MatchReport, AWrappedLineRepeatsItsMarginNumbersAndLabel) {
         {" 4 ", 10, 1870},  // the neume that opens the wrapped line
         {" 1 ", 10, 2120},
         {"L", 400, 2120},
+        {"score 11 (100 %)", 1600, 1910},  // after the wrapped line's last neume
         // The next chant's heading comes 650 + 250 below the wrapped line's start,
         // less the 250 kept for the gap.
         {"Next", 0, 2520},

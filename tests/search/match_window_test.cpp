@@ -136,6 +136,32 @@ TEST(MatchWindow, MouseAndMenusDriveTheEditor) {
     EXPECT_TRUE(match.Editor().State().EditorNeumes.empty());
 }
 
+TEST(MatchWindow, TheStripZoomsWithTheListUnderItAndPressesStillFindTheirNeume) {
+    Workspace ws = MakeWorkspace();
+    tesselo::testing::ScriptedUi ui;
+    MatchWindow match(ws.catalogue, ws.search, ui);
+    match.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&match));
+    QApplication::setActiveWindow(&match);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&match));
+    DoubleClickItem(match.NeumeList(), 1);
+    DoubleClickItem(match.NeumeList(), 2);
+    notation::ui::CanvasStrip& strip = match.Picture1();
+    const int height = strip.height();
+
+    QTest::keyClick(&match, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(&match, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(match.Zoom(), 1.5);
+    EXPECT_NEAR(strip.height(), height * 1.5, 1);
+    EXPECT_GE(match.NeumeList().y(), strip.height()) << "the list stands under the strip";
+    EXPECT_GE(strip.parentWidget()->width(), strip.width()) << "the whole strip is in view";
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, PointOfTwips(strip, 650, 200));
+    EXPECT_EQ(match.Editor().State().SelectedPosition, 2);
+
+    QTest::keyClick(&match, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(match.Zoom(), match.DefaultZoom());
+}
+
 TEST(MatchWindow, OkSetsThePatternAndTheFrameChangesNothing) {
     Workspace ws = MakeWorkspace();
     ws.search.SearchPattern = Neumes({4});

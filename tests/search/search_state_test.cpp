@@ -34,7 +34,7 @@ TEST(SearchedChant, KeepsEachAlignedChantNeumeOnceInChantOrder) {
         {{3, 5}, {2, 0}, {1, 3}},
         {{3, 3}, {0, 2}, {1, 1}},
     };
-    const SearchedChant kept = KeepMatchedNeumes(chant, matches);
+    const SearchedChant kept = KeepSearchedChant(chant, matches, KeptChants::MatchedNeumes);
     EXPECT_EQ(kept.FullName, "Alpha");
     EXPECT_EQ(KeptOf(kept),
               (std::vector<Kept>{
@@ -46,7 +46,13 @@ TEST(SearchedChant, KeepsEachAlignedChantNeumeOnceInChantOrder) {
     for (const int d : {0, 4, 6}) {
         EXPECT_EQ(kept.Neume(d), nullptr) << d;
     }
-    EXPECT_TRUE(KeepMatchedNeumes(chant, {}).neumes.empty());
+    EXPECT_FALSE(kept.whole.has_value());
+    EXPECT_TRUE(KeepSearchedChant(chant, {}, KeptChants::MatchedNeumes).neumes.empty());
+    // The window's search keeps the whole chant as well, for its report's links.
+    const SearchedChant whole = KeepSearchedChant(chant, matches, KeptChants::Whole);
+    EXPECT_EQ(whole.neumes, kept.neumes);
+    ASSERT_TRUE(whole.whole.has_value());
+    EXPECT_EQ(*whole.whole, chant);
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ TEST_F(ShellTest, MenusCarryTheirCaptionsAndDesignStates) {
         {"MnuAnalysis", "&Analysis", false},
         {"MnuRequest", "R&equest", true},
         {"MnuPrintAnalysis", "&PrintAnalysis", false},
+        {"MnuDendrogram", "&Dendrogram", false},
+        {"MnuHeatMap", "&Heat map", false},
         {"MnuFind", "&Find ", false},
         {"MnuReadPattern", "&Read search pattern", false},
         {"MnuEntSearchPatt", "&Enter search pattern", true},

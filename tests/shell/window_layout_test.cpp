@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "corpus/chant_file.h"
+#include "notation/ui/chant_window.h"
+#include "notation/ui/text_report_window.h"
 #include "shell/dialog_folders.h"
 #include "shell/recent_files.h"
 #include "shell/settings_panel.h"
@@ -66,7 +68,7 @@ TEST(FirstPlacement, GrowsTheInitialSizeToMostOfTheScreenAndCentresIt) {
     }
 }
 
-TEST_F(ShellTest, TheFirstWindowFillsMostOfTheScreenWithTheChantListAtItsInitialWidth) {
+TEST_F(ShellTest, TheFirstWindowFillsMostOfTheScreenWithTheChantListAQuarterOfIt) {
     MainWindow& w = Window();
     w.show();
     QApplication::processEvents();
@@ -74,7 +76,30 @@ TEST_F(ShellTest, TheFirstWindowFillsMostOfTheScreenWithTheChantListAtItsInitial
     EXPECT_TRUE(available.contains(w.geometry())) << "the window fits the screen";
     EXPECT_GE(w.width(), available.width() * 8 / 10);
     EXPECT_GE(w.height(), available.height() * 8 / 10);
-    EXPECT_EQ(w.chantList()->width(), TwipsToPixels(2160));
+    // The list is never narrower than its first width at 96 dpi, and takes a quarter
+    // of a wide window.
+    EXPECT_GE(w.chantList()->width(), TwipsToPixels(2160));
+    EXPECT_NEAR(w.chantListSplit()->sizes().front(), std::max(TwipsToPixels(2160), w.width() / 4),
+                2);
+}
+
+TEST_F(ShellTest, TheCanvasWindowsOpenAtTheZoomLastGivenTheirKind) {
+    ProgramSettings()->remove("zoom");
+    MainWindow& w = Window();
+    ASSERT_TRUE(w.Startup());
+    EXPECT_DOUBLE_EQ(w.chantWindow()->Zoom(), w.chantWindow()->DefaultZoom()) << "the first time";
+    EXPECT_DOUBLE_EQ(w.reportWindow(2)->Zoom(), w.reportWindow(2)->DefaultZoom());
+    w.chantWindow()->SetZoom(3.5);
+    w.reportWindow(3)->SetZoom(0.75);
+    w.close();
+
+    MainWindow next(Folders{documents.path().string(), program.path().string()}, &ui, nullptr);
+    ASSERT_TRUE(next.Startup());
+    EXPECT_DOUBLE_EQ(next.chantWindow()->Zoom(), 3.5);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_DOUBLE_EQ(next.reportWindow(r)->Zoom(), 0.75) << "the text report windows share one";
+    }
+    ProgramSettings()->remove("zoom");
 }
 
 TEST_F(ShellTest, TheNextWindowOpensWhereTheLastOneWasClosedWithTheListAsWide) {

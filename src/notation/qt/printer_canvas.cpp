@@ -1,5 +1,6 @@
 #include "notation/qt/printer_canvas.h"
 
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPolygonF>
 
@@ -55,6 +56,22 @@ void PrinterCanvas::DrawBox(float x, float y, float w, float h) {
     painter_.setPen(QPen(Qt::black, 15 * s));  // a hairline of 15 twips, one screen pixel
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRect(QRectF(x * s, y * s, w * s, h * s));
+}
+
+void PrinterCanvas::DrawPicture(float x, float y, float w, float h, const std::string& encoded) {
+    if (!BeginJob()) {
+        return;
+    }
+    const double s = PixelsPerTwip();
+    const QRectF target(x * s, y * s, w * s, h * s);
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(encoded.data()),
+                                            static_cast<int>(encoded.size()));
+    if (picture.isNull()) {
+        DrawBox(x, y, w, h);
+        return;
+    }
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.drawImage(target, picture);
 }
 
 void PrinterCanvas::DrawLine(float x1, float y1, float x2, float y2, float thickness) {

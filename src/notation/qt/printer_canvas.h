@@ -33,6 +33,7 @@ public:
     void DrawBox(float x, float y, float w, float h) override;
     void DrawLine(float x1, float y1, float x2, float y2, float thickness) override;
     void FillPolygon(const std::vector<CanvasPoint>& points) override;
+    void DrawPicture(float x, float y, float w, float h, const std::string& encoded) override;
 
     // Pages of the job in progress or of the last one ended.
     int Pages() const { return pages_; }

@@ -1,6 +1,7 @@
 #include "notation/qt/svg_canvas.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPolygonF>
 #include <QSvgGenerator>
 #include <algorithm>
@@ -38,6 +39,17 @@ void SvgCanvas::DrawBox(float x, float y, float w, float h) {
     painter_.setPen(QPen(Qt::black, 15 * s));
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRect(QRectF(x * s, y * s, w * s, h * s));
+}
+
+void SvgCanvas::DrawPicture(float x, float y, float w, float h, const std::string& encoded) {
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(encoded.data()),
+                                            static_cast<int>(encoded.size()));
+    if (picture.isNull()) {
+        DrawBox(x, y, w, h);
+        return;
+    }
+    const double s = PixelsPerTwip();
+    painter_.drawImage(QRectF(x * s, y * s, w * s, h * s), picture);
 }
 
 void SvgCanvas::DrawLine(float x1, float y1, float x2, float y2, float thickness) {

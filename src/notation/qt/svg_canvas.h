@@ -25,6 +25,7 @@ public:
     void DrawBox(float x, float y, float w, float h) override;
     void DrawLine(float x1, float y1, float x2, float y2, float thickness) override;
     void FillPolygon(const std::vector<CanvasPoint>& points) override;
+    void DrawPicture(float x, float y, float w, float h, const std::string& encoded) override;
 
     // Writes the drawing into an SVG file of the canvas's width and the given height
     // (twips), titled title; false when the file cannot be written. Ends the drawing.

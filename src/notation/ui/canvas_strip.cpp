@@ -58,6 +58,21 @@ void CanvasStrip::Hide() { hide(); }
 
 void CanvasStrip::InvertBox(float x, float y, float w, float h) { canvas_->InvertBox(x, y, w, h); }
 
+void CanvasStrip::SetZoom(double zoom) {
+    if (zoom <= 0 || zoom == zoom_) {
+        return;
+    }
+    zoom_ = zoom;
+    canvas_->SetDpi(LogicalDpi() * pixelRatio_ * zoom_);
+    FollowImage();
+}
+
+double CanvasStrip::PixelsPerTwip() const { return canvas_->PixelsPerTwip() / pixelRatio_; }
+
+QPointF CanvasStrip::ToPixels(float xTwips, float yTwips) const {
+    return {xTwips * PixelsPerTwip(), yTwips * PixelsPerTwip()};
+}
+
 QPointF CanvasStrip::ToTwips(const QPointF& position) const {
     return {canvas_->ToTwips(position.x() * pixelRatio_),
             canvas_->ToTwips(position.y() * pixelRatio_)};
@@ -81,6 +96,11 @@ void CanvasStrip::mousePressEvent(QMouseEvent* event) {
 void CanvasStrip::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF twips = ToTwips(event->position());
     emit mouseReleased(static_cast<float>(twips.x()), static_cast<float>(twips.y()));
+}
+
+void CanvasStrip::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF twips = ToTwips(event->position());
+    emit mouseMoved(static_cast<float>(twips.x()), static_cast<float>(twips.y()));
 }
 
 }  // namespace tesselo::notation::ui

@@ -11,6 +11,10 @@ class TextReportWindow : public CanvasWindow {
 
 public:
     explicit TextReportWindow(QWidget* parent = nullptr);
+
+    // The reports are text first: their default zoom makes a line of report text as
+    // tall as a line of the window's text (their neumes are then about 10 pixels).
+    double DefaultZoom() const override;
 };
 
 }  // namespace tesselo::notation::ui

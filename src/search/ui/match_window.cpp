@@ -12,6 +12,7 @@
 
 #include "notation/canvas_sizes.h"
 #include "notation/ui/canvas_strip.h"
+#include "notation/ui/canvas_zoom.h"
 
 namespace tesselo::search::ui {
 namespace {
@@ -99,16 +100,44 @@ MatchWindow::MatchWindow(const corpus::NeumeCatalogue& catalogue, SearchState& s
             [this](float x, float y) { editor_->Picture1MouseDown(x, y); });
     connect(ok_, &QPushButton::clicked, this, &MatchWindow::OkClicked);
 
+    new notation::ui::ZoomControls(
+        *this, *picture1_, [this](int steps) { SetZoom(notation::ui::SteppedZoom(Zoom(), steps)); },
+        [this] { SetZoom(DefaultZoom()); });
+
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(sizeHint());
+}
+
+double MatchWindow::Zoom() const { return picture1_->Zoom(); }
+
+double MatchWindow::DefaultZoom() const {
+    return notation::ui::DefaultZoom(font(), notation::ui::kTypicalNeumeHeight);
+}
+
+void MatchWindow::SetZoom(double zoom) {
+    zoom = std::clamp(zoom, notation::ui::kSmallestZoom, notation::ui::kLargestZoom);
+    if (zoom == Zoom()) {
+        return;
+    }
+    picture1_->SetZoom(zoom);
+    area_->setMinimumSize(std::max(Pixels(kWindowWidth, this), picture1_->width()),
+                          Pixels(kWindowHeight, this) + StripGrowth());
+    LayOutControls();
+    emit zoomChanged(zoom);
+}
+
+int MatchWindow::StripGrowth() const {
+    return picture1_->height() - Pixels(notation::kEditorStripHeight, this);
 }
 
 void MatchWindow::LayOutControls() {
     const QSize extra = area_->size() - area_->minimumSize();
     const int grow = std::max(0, extra.width());
     const int down = std::max(0, extra.height());
-    neumeList_->setGeometry(Place(360, 840, 2652, 2790, this).adjusted(0, 0, grow, down));
-    ok_->setGeometry(Place(3480, 960, 732, 492, this).translated(grow, 0));
+    const int below = StripGrowth();  // the controls stand under the strip at any zoom
+    neumeList_->setGeometry(
+        Place(360, 840, 2652, 2790, this).adjusted(0, 0, grow, down).translated(0, below));
+    ok_->setGeometry(Place(3480, 960, 732, 492, this).translated(grow, below));
     // Two columns at the first size; more as the list widens.
     const int rowHeight = neumeList_->fontMetrics().height() + 2;
     const int columnWidth = (Pixels(2652, this) - 2 * neumeList_->frameWidth()) / 2;

@@ -38,6 +38,16 @@ public:
     QAction* Action(const std::string& name) const;
     const PatternEditor& Editor() const { return *editor_; }
 
+    // The strip can be shown larger or smaller, as the canvas windows can (Ctrl+plus,
+    // Ctrl+minus, Ctrl+0, Ctrl+wheel); the list and the button move down under it.
+    double Zoom() const;
+    void SetZoom(double zoom);
+    // A neume about as tall as a line of the window's text.
+    double DefaultZoom() const;
+
+signals:
+    void zoomChanged(double zoom);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +58,8 @@ private:
     // NeumeList's selected item counted from 0, or -1 when none is selected.
     int SelectedListItem() const;
     void OkClicked();
+    // How much taller the strip is than at its first size (pixels).
+    int StripGrowth() const;
 
     const corpus::NeumeCatalogue& catalogue_;
     SearchState& search_;

@@ -125,6 +125,68 @@ TEST(ImageCanvas, DrawsAcrossTilesAsOnOneImage) {
     EXPECT_EQ(DifferentPixels(image, canvas.Image()), 0);
 }
 
+// The canvas keeps its drawing as steps: shown at another resolution (a zoom) it is
+// drawn again from them, and back at the first resolution it is the same to the pixel.
+TEST(ImageCanvas, ShowsItsDrawingAtAnyResolutionFromWhatWasDrawn) {
+    ImageCanvas canvas(3000, 6000);
+    canvas.CurrentX = 200;
+    canvas.CurrentY = 300;
+    canvas.PrintItems({"Kyrie"});
+    canvas.DrawLine(100, 1500, 2800, 1500, 20);
+    canvas.FillPolygon({{400, 2000}, {700, 2000}, {700, 2300}, {400, 2300}});
+    canvas.DrawBox(1000, 2000, 400, 400);
+    canvas.InvertBox(150, 250, 800, 400);  // over the text: inverted after it
+    const QImage first = canvas.Image();
+
+    canvas.SetDpi(192);
+    const QImage twice = canvas.Image();
+    EXPECT_EQ(twice.width(), 2 * first.width());
+    EXPECT_EQ(twice.height(), 2 * first.height());
+    const auto at = [](float twips) { return static_cast<int>(twips * 192 / 1440); };
+    EXPECT_EQ(qGray(twice.pixel(at(550), at(2150))), 0) << "the filled head";
+    EXPECT_EQ(qGray(twice.pixel(at(160), at(260))), 0) << "the inverted corner";
+
+    canvas.SetDpi(96);
+    EXPECT_EQ(DifferentPixels(first, canvas.Image()), 0);
+}
+
+TEST(ImageCanvas, KeepsTheStepsOfATallDrawingAndTheTilesOfAFewScreensOnly) {
+    ImageCanvas canvas(kChantWindowWidth, kChantWindowHeight, 4 * 96);
+    const int lines = 4000;
+    for (int k = 0; k < lines; ++k) {
+        GrowCanvas(canvas, 600.0f * static_cast<float>(k));
+        canvas.CurrentY = 600.0f * static_cast<float>(k);
+        canvas.PrintItems({"line"});
+    }
+    // The whole drawing is shown, tile by tile, as a scrolled window shows it.
+    QImage sink(canvas.PixelWidth(), 1, QImage::Format_Grayscale8);
+    {
+        QPainter painter(&sink);
+        canvas.PaintRows(painter, 0, canvas.PixelHeight());
+    }
+    EXPECT_EQ(canvas.StepCount(), static_cast<std::size_t>(lines));
+    const std::size_t tileBytes =
+        static_cast<std::size_t>(canvas.PixelWidth()) * ImageCanvas::kTilePixels;
+    EXPECT_LE(canvas.KeptTiles() * tileBytes, std::max(ImageCanvas::kKeptTileBytes, 4 * tileBytes));
+    EXPECT_GT(canvas.PixelHeight() / ImageCanvas::kTilePixels,
+              4 * static_cast<int>(canvas.KeptTiles()))
+        << "the test draws far more than is kept";
+}
+
+TEST(ImageCanvas, RestartsEmptyAtAnotherWidthAndItsFirstHeight) {
+    ImageCanvas canvas(kChantWindowWidth, kChantWindowHeight);
+    GrowCanvas(canvas, 50000);
+    canvas.PrintItems({"gone"});
+    canvas.Restart(5000);
+    EXPECT_EQ(canvas.Width(), 5000);
+    EXPECT_EQ(canvas.Height(), kChantWindowHeight);
+    EXPECT_EQ(canvas.PixelWidth(), std::lround(5000 / 15.0));
+    EXPECT_EQ(canvas.StepCount(), 0u);
+    QImage white(canvas.Image().size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_EQ(DifferentPixels(canvas.Image(), white), 0);
+}
+
 TEST(ImageCanvas, SaysSoWhenTheDrawingGoesBelowItsLargestHeight) {
     ImageCanvas canvas(kTextReportWidth, kTextReportHeight);
     canvas.CurrentY = kMaxCanvasHeight - 2000;

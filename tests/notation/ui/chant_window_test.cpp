@@ -10,6 +10,7 @@
 
 #include "notation/canvas_sizes.h"
 #include "notation/page_flow.h"
+#include "notation/report_frame.h"
 #include "notation/ui/text_report_window.h"
 
 namespace tesselo::notation::ui {
@@ -66,6 +67,38 @@ TEST(ChantWindow, ScrollsOverTheWholeCanvasAsItGrows) {
     EXPECT_GE(bar->maximum() + window.ScrollArea().viewport()->height(), window.Strip().height());
 }
 
+TEST(TextReportWindow, ARedrawnReportStartsAtTheTopAndItsLinksAnswerClicks) {
+    TextReportWindow window;
+    window.resize(600, 400);
+    window.show();
+    GrowCanvas(window.Canvas(), 60000);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = window.ScrollArea().verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    BeginReport(Destination::OnWindow(window), "Again", {});
+    EXPECT_EQ(bar->value(), 0);
+
+    // A press in a link's band reports that link; one outside reports nothing.
+    window.SetLinks({{.chant = 2, .fullName = "Two", .neumes = {3}, .top = 300, .bottom = 900}});
+    std::vector<ReportLink> clicked;
+    QObject::connect(&window, &CanvasWindow::linkClicked,
+                     [&](const ReportLink& link) { clicked.push_back(link); });
+    QTest::mouseClick(&window.Strip(), Qt::LeftButton, Qt::NoModifier, PixelOf(window, 500, 1000));
+    EXPECT_TRUE(clicked.empty());
+    QTest::mouseClick(&window.Strip(), Qt::LeftButton, Qt::NoModifier, PixelOf(window, 500, 600));
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].fullName, "Two");
+    // The pointer is a hand over the band only.
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 600));
+    EXPECT_EQ(window.Strip().cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 1000));
+    EXPECT_EQ(window.Strip().cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(&window.Strip(), PixelOf(window, 500, 600));
+    window.SetLinks({});
+    EXPECT_EQ(window.Strip().cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST(CanvasWindows, LiveInTheAreaWithAFixedBorderAndFollowTheirCanvas) {
     QMdiArea area;
     area.resize(1200, 900);
@@ -82,9 +115,16 @@ TEST(CanvasWindows, LiveInTheAreaWithAFixedBorderAndFollowTheirCanvas) {
         EXPECT_NE(frame->minimumSize(), frame->maximumSize()) << "a resizable border";
         EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_TRUE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
-        EXPECT_GE(frame->width(), static_cast<CanvasWindow*>(frame->widget())->Strip().width())
-            << "the canvas's whole width is in view";
     }
+    EXPECT_GE(reportFrame->width(), report1->Strip().width())
+        << "the report's whole width is in view";
+
+    // The chant window's drawing is made as wide as its view when it shows.
+    chantFrame->show();
+    EXPECT_TRUE(report->FitCanvas());
+    EXPECT_LE(report->Strip().width(), report->ScrollArea().viewport()->width());
+    EXPECT_GE(report->Strip().width(), report->ScrollArea().viewport()->width() - 1);
+    chantFrame->hide();
 
     report1->SetCaption("Search for pattern matches");
     report1->Show();
