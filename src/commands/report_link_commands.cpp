@@ -22,7 +22,7 @@ const corpus::ChantRecord* LinkedChant(const Workspace& ws, const notation::Repo
                            link.chant <= static_cast<int>(ws.search.MatchFound.size()) &&
                            ws.search.MatchFound[static_cast<std::size_t>(link.chant - 1)];
         const auto& kept = searched[static_cast<std::size_t>(link.chant - 1)].whole;
-        chant = found && kept ? &*kept : nullptr;
+        chant = found ? kept.get() : nullptr;
     } else if (link.chant >= 1 && link.chant <= ws.corpus.ChantCount()) {
         chant = &ws.corpus.Chant(link.chant);
     }

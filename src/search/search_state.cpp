@@ -11,6 +11,12 @@ const MatchedNeume* SearchedChant::Neume(int d) const {
     return it != neumes.end() && it->d == d ? &*it : nullptr;
 }
 
+bool SearchedChant::operator==(const SearchedChant& other) const {
+    const bool sameWhole = whole == nullptr ? other.whole == nullptr
+                                            : other.whole != nullptr && *whole == *other.whole;
+    return FullName == other.FullName && neumes == other.neumes && sameWhole;
+}
+
 SearchedChant KeepSearchedChant(const corpus::ChantRecord& chant,
                                 const std::vector<alignment::AlignmentPairs>& matches,
                                 KeptChants kept) {
@@ -26,7 +32,7 @@ SearchedChant KeepSearchedChant(const corpus::ChantRecord& chant,
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     SearchedChant searched{chant.FullName, {}, {}};
     if (kept == KeptChants::Whole) {
-        searched.whole = chant;
+        searched.whole = std::make_shared<const corpus::ChantRecord>(chant);
     }
     searched.neumes.reserve(positions.size());
     for (const int d : positions) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +28,13 @@ struct MatchedNeume {
 struct SearchedChant {
     std::string FullName;
     std::vector<MatchedNeume> neumes;
-    std::optional<corpus::ChantRecord> whole;
+    // Shared rather than held in place, so that the entries of chants without matches
+    // (most of a large corpus) stay small.
+    std::shared_ptr<const corpus::ChantRecord> whole;
     // The kept neume at chant position d; nullptr when no match aligned it.
     const MatchedNeume* Neume(int d) const;
-    bool operator==(const SearchedChant&) const = default;
+    // Equal when they keep equal texts, neumes and chants.
+    bool operator==(const SearchedChant& other) const;
 };
 
 // Whether a search keeps the whole chants with matches besides their matched neumes.

@@ -46,12 +46,12 @@ TEST(SearchedChant, KeepsEachAlignedChantNeumeOnceInChantOrder) {
     for (const int d : {0, 4, 6}) {
         EXPECT_EQ(kept.Neume(d), nullptr) << d;
     }
-    EXPECT_FALSE(kept.whole.has_value());
+    EXPECT_EQ(kept.whole, nullptr);
     EXPECT_TRUE(KeepSearchedChant(chant, {}, KeptChants::MatchedNeumes).neumes.empty());
     // The window's search keeps the whole chant as well, for its report's links.
     const SearchedChant whole = KeepSearchedChant(chant, matches, KeptChants::Whole);
     EXPECT_EQ(whole.neumes, kept.neumes);
-    ASSERT_TRUE(whole.whole.has_value());
+    ASSERT_NE(whole.whole, nullptr);
     EXPECT_EQ(*whole.whole, chant);
 }
 
