@@ -80,6 +80,51 @@ void FillRow(const V* up, V* cur, std::uint8_t* from, const A* simRow, const std
     rowArg = arg;
 }
 
+// Rows i and i + 1 of compS's tables on doubles, cell j of both in one step: each cell
+// takes the same operations as in FillRow, and the second row's chain of moves from the
+// left runs beside the first's instead of after it, which a processor overlaps.
+template <bool kLocal>
+void FillTwoRows(const double* up, double* cur1, double* cur2, std::uint8_t* from1,
+                 std::uint8_t* from2, const double* sim1, const double* sim2,
+                 const std::int32_t* bIdx, const double* cb, double ca1, double ca2, int b,
+                 double& rowMax1, int& rowArg1, double& rowMax2, int& rowArg2) {
+    const double zero = detail::OpaqueZero();
+    double left1 = cur1[0];
+    double left2 = cur2[0];
+    double best1 = left1;
+    double best2 = left2;
+    int arg1 = 0;
+    int arg2 = 0;
+    for (int j = 1; j <= b; ++j) {
+        const std::int32_t t = bIdx[j];
+        const double cbj = cb[j];
+        const detail::CellValue<double> c1 =
+            detail::BestOfThree<kLocal>(up[j - 1] + sim1[t], up[j] - ca1, left1 - cbj, zero);
+        cur1[j] = c1.value;
+        from1[j] = c1.from;
+        const detail::CellValue<double> c2 =
+            detail::BestOfThree<kLocal>(left1 + sim2[t], c1.value - ca2, left2 - cbj, zero);
+        cur2[j] = c2.value;
+        from2[j] = c2.from;
+        left1 = c1.value;
+        left2 = c2.value;
+        if constexpr (kLocal) {
+            if (c1.value > best1) {
+                best1 = c1.value;
+                arg1 = j;
+            }
+            if (c2.value > best2) {
+                best2 = c2.value;
+                arg2 = j;
+            }
+        }
+    }
+    rowMax1 = best1;
+    rowArg1 = arg1;
+    rowMax2 = best2;
+    rowArg2 = arg2;
+}
+
 template <bool kLocal, class V, class A>
 void FillRowBarring(RowBarring barring, const V* up, V* cur, std::uint8_t* from, const A* simRow,
                     const std::int32_t* bIdx, const A* cb, A ca, int b, const std::uint8_t* maskRow,
@@ -330,7 +375,20 @@ void AlignmentEngine::ComputeRows(std::optional<MaskRule> rule) {
     const bool local = mode_ == AlignmentMode::Subsequences;
     const RowBarring barring = BarringOf(rule);
     V* m = Table<V>();
-    for (int i = 1; i <= a_; ++i) {
+    int i = 1;
+    if constexpr (std::is_same_v<V, double>) {
+        if (!rule) {
+            auto two = local ? FillTwoRows<true> : FillTwoRows<false>;
+            for (; i + 1 <= a_; i += 2) {
+                const auto ui = static_cast<std::size_t>(i);
+                two(m + Cell(i - 1, 0), m + Cell(i, 0), m + Cell(i + 1, 0), t_.data() + Cell(i, 0),
+                    t_.data() + Cell(i + 1, 0), scoring_->Row(aIdx_[ui]),
+                    scoring_->Row(aIdx_[ui + 1]), bIdx_.data(), cb_.data(), ca_[ui], ca_[ui + 1],
+                    b_, rowMax_[ui], rowArg_[ui], rowMax_[ui + 1], rowArg_[ui + 1]);
+            }
+        }
+    }
+    for (; i <= a_; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         const std::uint8_t* maskRow = b_ > 0 ? mask_.data() + MaskCell(i, 1) : nullptr;
         auto fill = local ? FillRowBarring<true, V, A> : FillRowBarring<false, V, A>;

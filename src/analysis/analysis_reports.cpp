@@ -74,7 +74,7 @@ void DrawSide(const corpus::NeumeCatalogue& catalogue, notation::Canvas& canvas,
         }
         canvas.CurrentX = x;
         canvas.CurrentY = y + rows.label;
-        canvas.PrintItems({chant->VerseRecords[static_cast<std::size_t>(r - 1)].Label});
+        canvas.PrintItems({chant->VerseRecords[static_cast<std::size_t>(r - 1)].Label.str()});
         if (firstOfLine) {
             canvas.CurrentX = 10;
             canvas.CurrentY = y + rows.position;

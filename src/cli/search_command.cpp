@@ -52,11 +52,6 @@ void PrintMatchesJson(const Workspace& ws) {
         if (!s.MatchFound[c]) {
             continue;
         }
-        // A Melody or text search kept each match's notes; a Neumes search's are those of
-        // the neumes matched (empty for a chant whose notes carry no steps).
-        const bool kept = c < s.MatchNotes.size();
-        const std::vector<search::NoteRange> neumeNotes =
-            kept ? std::vector<search::NoteRange>{} : search::NotesOfNeumes(s.SearchedChants[c]);
         QJsonArray matches;
         for (std::size_t k = 0; k < s.ChantMatches[c].size(); ++k) {
             QJsonArray pairs;
@@ -66,10 +61,9 @@ void PrintMatchesJson(const Workspace& ws) {
             QJsonObject match;
             match["pairs"] = pairs;
             match["score"] = s.MatchScores[c][k];
-            const search::NoteRange notes =
-                !kept ? search::NotesOfNeumePairsB(s.ChantMatches[c][k], neumeNotes)
-                : k < s.MatchNotes[c].size() ? s.MatchNotes[c][k]
-                                             : search::NoteRange{};
+            const search::NoteRange notes = c < s.MatchNotes.size() && k < s.MatchNotes[c].size()
+                                                ? s.MatchNotes[c][k]
+                                                : search::NoteRange{};
             match["notes"] = QJsonArray{notes.first, notes.last};
             matches.append(match);
         }
@@ -101,7 +95,7 @@ void PrintMatchesText(const Workspace& ws) {
                 }
             }
             std::cout << "  match " << k + 1 << ": neumes " << positions;
-            if (c < s.MatchNotes.size() && k < s.MatchNotes[c].size()) {
+            if (s.NotesShown && c < s.MatchNotes.size() && k < s.MatchNotes[c].size()) {
                 std::cout << "  notes " << s.MatchNotes[c][k].first << "-"
                           << s.MatchNotes[c][k].last;
             }
@@ -185,7 +179,8 @@ int RunSearch(const std::vector<std::string>& argv) {
     {
         TerminalProgress terminal(args.Flag("--quiet"));
         ui.progress = terminal.ForCommand();
-        commands::SearchSelectedChants(ws, ui, panel, noWindow);
+        // Nothing here opens a chant from the report: only what it prints is kept.
+        commands::SearchSelectedChants(ws, ui, panel, noWindow, search::KeptChants::MatchedNeumes);
         ui.progress = {};
     }
 

@@ -21,7 +21,8 @@ const corpus::ChantRecord* LinkedChant(const Workspace& ws, const notation::Repo
         const bool found = link.chant >= 1 && link.chant <= static_cast<int>(searched.size()) &&
                            link.chant <= static_cast<int>(ws.search.MatchFound.size()) &&
                            ws.search.MatchFound[static_cast<std::size_t>(link.chant - 1)];
-        chant = found ? &searched[static_cast<std::size_t>(link.chant - 1)] : nullptr;
+        const auto& kept = searched[static_cast<std::size_t>(link.chant - 1)].whole;
+        chant = found ? kept.get() : nullptr;
     } else if (link.chant >= 1 && link.chant <= ws.corpus.ChantCount()) {
         chant = &ws.corpus.Chant(link.chant);
     }

@@ -46,7 +46,7 @@ void FinishEnterSearchPattern(Workspace& ws, Ui& ui, notation::Canvas& picture2)
 }
 
 void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
-                          notation::WindowPort& matchReportWindow) {
+                          notation::WindowPort& matchReportWindow, search::KeptChants kept) {
     const bool melody = panel.basis == Basis::Melody;
     const bool withText = !search::SearchWords(panel.text).empty();
     if (!ws.search.PatternDefined && !withText) {
@@ -91,6 +91,7 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     request.basis = panel.basis;
     request.melody = &ws.melody;
     request.text = panel.text;
+    request.kept = kept;
     bool found = false;
     const bool finished = ui.RunWork("Search", {}, [&](const Progress& progress) {
         found = search::SearchSelectedChants(next, ws.corpus, ws.parameters, request, progress);
@@ -104,6 +105,7 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     ws.search.SearchedChants = std::move(next.SearchedChants);
     ws.search.SearchedBasis = next.SearchedBasis;
     ws.search.MatchNotes = std::move(next.MatchNotes);
+    ws.search.NotesShown = next.NotesShown;
     ws.search.PatternBase = next.PatternBase;
     if (!found) {
         ui.Message(kNoMatchesFound);

@@ -38,8 +38,11 @@ void FinishEnterSearchPattern(Workspace& ws, Ui& ui, notation::Canvas& picture2)
 // kEnterPatternFirst and changes nothing (a text alone needs no pattern); on Melody a
 // pattern built in the pattern editor from catalogue templates without pitch names
 // shows kPatternWithoutPitches, and one of fewer than two notes kNoMelodicStep.
+// `kept`: what the results keep of the chants with matches (the command line, whose
+// report opens no chant, keeps no whole chants).
 void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
-                          notation::WindowPort& matchReportWindow);
+                          notation::WindowPort& matchReportWindow,
+                          search::KeptChants kept = search::KeptChants::Whole);
 
 // Print matches: the match report of the last search on the printer, in the busy state.
 void PrintMatches(const Workspace& ws, Ui& ui, notation::Canvas& printer);

@@ -23,6 +23,29 @@ constexpr std::array<char32_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Opens a regular file for reading; -1 with the problem in a phrase otherwise.
+int OpenRegularFile(const std::string& path, std::string& problem) {
+    // Opened without blocking, so that a FIFO with no writer cannot hold the reader;
+    // anything but a regular file is then refused before a byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "the file cannot be opened";
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = S_ISDIR(info.st_mode)    ? "the file cannot be opened: it is a folder"
+                  : S_ISFIFO(info.st_mode) ? "the file cannot be opened: it is a pipe (FIFO), "
+                                             "not a regular file"
+                                           : "the file cannot be opened: it is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 // Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF; a
 // sequence cut off at the end is an error too), checked without making a copy.
 bool IsValidUtf8(std::string_view bytes) {
@@ -71,8 +94,6 @@ bool IsValidUtf8(std::string_view bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string FromCodePoint(char32_t cp) {
     std::string out;
@@ -150,22 +171,12 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& problem) {
     bytes.clear();
-    // Opened without blocking, so that a FIFO with no writer cannot hold the reader;
-    // anything but a regular file is then refused before a byte is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, problem);
     if (fd < 0) {
-        problem = "the file cannot be opened";
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = S_ISDIR(info.st_mode)    ? "the file cannot be opened: it is a folder"
-                  : S_ISFIFO(info.st_mode) ? "the file cannot be opened: it is a pipe (FIFO), "
-                                             "not a regular file"
-                                           : "the file cannot be opened: it is not a regular file";
-        ::close(fd);
-        return false;
-    }
+    ::fstat(fd, &info);
     // Read straight into the buffer, sized from the file; a file that grows meanwhile
     // is read on to its end.
     std::size_t size = 0;
@@ -203,6 +214,45 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& pro
     }
     bytes.resize(size);
     ::close(fd);
+    return true;
+}
+
+FileInPieces::~FileInPieces() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool FileInPieces::Open(const std::string& path, std::string& problem) {
+    fd_ = OpenRegularFile(path, problem);
+    if (fd_ < 0) {
+        return false;
+    }
+    struct stat info {};
+    ::fstat(fd_, &info);
+    size_ = static_cast<std::size_t>(info.st_size);
+    atEnd_ = false;
+    return true;
+}
+
+bool FileInPieces::ReadMore(std::string& out, std::size_t bytes, std::string& problem) {
+    const std::size_t from = out.size();
+    out.resize(from + bytes);
+    std::size_t size = from;
+    while (size < out.size() && !atEnd_) {
+        const ssize_t got = ::read(fd_, out.data() + size, out.size() - size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            problem = "the file cannot be read (" + std::string(std::strerror(errno)) + ")";
+            out.resize(from);
+            return false;
+        }
+        atEnd_ = got == 0;
+        size += static_cast<std::size_t>(got);
+    }
+    out.resize(size);
     return true;
 }
 

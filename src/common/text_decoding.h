@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,33 @@ std::string FromCodePoint(char32_t codePoint);
 // a pipe cannot block the reader). The second form says why in a phrase.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& problem);
+
+// True when the bytes are well-formed UTF-8 (a sequence cut off at the end is not).
+bool IsValidUtf8(std::string_view bytes);
+
+// A regular file read from its start in pieces, refused as ReadFileBytes refuses what
+// is not a regular file, so that a large file need not be held whole.
+class FileInPieces {
+public:
+    FileInPieces() = default;
+    FileInPieces(const FileInPieces&) = delete;
+    FileInPieces& operator=(const FileInPieces&) = delete;
+    ~FileInPieces();
+
+    // Opens the file; false with the problem in a phrase.
+    bool Open(const std::string& path, std::string& problem);
+    // The file's size when it was opened.
+    std::size_t Size() const { return size_; }
+    // Appends the next `bytes` bytes of the file to `out`, fewer only where the file
+    // ends; false with the problem when reading fails.
+    bool ReadMore(std::string& out, std::size_t bytes, std::string& problem);
+    // True once a read has met the end of the file.
+    bool AtEnd() const { return atEnd_; }
+
+private:
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    bool atEnd_ = false;
+};
 
 }  // namespace tesselo

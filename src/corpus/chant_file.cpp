@@ -1,8 +1,11 @@
 #include "corpus/chant_file.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -17,6 +20,25 @@ namespace {
 constexpr std::size_t kMaxReserve = 4096;
 
 std::size_t Reserve(int count) { return std::min(static_cast<std::size_t>(count), kMaxReserve); }
+
+// While chants are read on several threads, each thread's heap grows in large steps:
+// in steps of a page, the threads spend most of their time waiting on one another to
+// change the address space. Back to the usual step when reading ends.
+class QuickHeapGrowth {
+public:
+    QuickHeapGrowth() {
+#ifdef __GLIBC__
+        mallopt(M_TOP_PAD, 64 << 20);
+#endif
+    }
+    QuickHeapGrowth(const QuickHeapGrowth&) = delete;
+    QuickHeapGrowth& operator=(const QuickHeapGrowth&) = delete;
+    ~QuickHeapGrowth() {
+#ifdef __GLIBC__
+        mallopt(M_TOP_PAD, 128 << 10);
+#endif
+    }
+};
 
 // The first code point of a UTF-8 text that is not empty.
 std::int32_t FirstCodePoint(std::string_view text) {
@@ -224,13 +246,6 @@ public:
         return in_.EmptyFieldAhead() ? std::string_view::npos : in_.Position();
     }
 
-    // A message of a share, told with the share's first chant counted as chant first + 1.
-    void Tell(const Deferred& d, int first) const {
-        Place place = d.place;
-        place.chant += first;
-        onLookupFailure_(d.message, place.Named());
-    }
-
 private:
     void ReadChant(ChantRecord& chant) {
         chant.FullName = in_.ReadName("the full name");
@@ -377,6 +392,88 @@ std::size_t ChantHeadAfter(std::string_view text, std::size_t from, std::size_t 
     return std::string_view::npos;
 }
 
+// A lookup message kept for later, with its chant counted within the file.
+struct KeptMessage {
+    const char* message;
+    std::string place;
+};
+
+unsigned ThreadsFor(const ChantFileThreads& sharing) {
+    const unsigned machine = std::max(1U, std::thread::hardware_concurrency());
+    return sharing.threads == 0 ? std::min(machine, 8U) : sharing.threads;
+}
+
+// Where the shares of a text begin: 0, then a chant head near every further
+// bytesPerThread, for at most `threads` shares.
+std::vector<std::size_t> ShareStarts(std::string_view text, unsigned threads,
+                                     std::size_t bytesPerThread) {
+    const std::size_t shares =
+        std::min<std::size_t>(threads, text.size() / std::max<std::size_t>(bytesPerThread, 1));
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < shares; ++k) {
+        const std::size_t head =
+            ChantHeadAfter(text, std::max(starts.back() + 1, k * text.size() / shares),
+                           (k + 1) * text.size() / shares);
+        if (head != std::string_view::npos) {
+            starts.push_back(head);
+        }
+    }
+    return starts;
+}
+
+// Reads the chants of a text from each of `starts` on a thread of its own, appending
+// them to `chants` and their lookup messages to `messages` (chants counted from
+// chants.size() on). When count is set, the text opens with the chant count, which
+// the first share reads into it. False when a share failed or did not end exactly
+// where the next begins (the last at the text's end); nothing is appended then.
+bool ReadShares(std::string_view text, const std::vector<std::size_t>& starts,
+                const std::string& fileName, const NeumeCatalogue& catalogue, int chantsLoaded,
+                const LookupMessageAt& onLookupFailure, int* count,
+                std::vector<ChantRecord>& chants, std::vector<KeptMessage>& messages) {
+    struct Share {
+        std::vector<ChantRecord> chants;
+        std::vector<ChantFileParser::Deferred> messages;
+        std::size_t end = std::string_view::npos;
+    };
+    const std::size_t shareCount = starts.size();
+    std::vector<Share> shares(shareCount);
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t i = 0; i < shareCount; ++i) {
+            pool.emplace_back([&, i] {
+                try {
+                    ChantFileParser parser(text, fileName, catalogue, onLookupFailure);
+                    if (i == 0 && count != nullptr) {
+                        *count = parser.ReadChantCount(chantsLoaded);
+                    }
+                    const std::size_t to = i + 1 < shareCount ? starts[i + 1] : text.size();
+                    shares[i].end =
+                        parser.ReadShare(starts[i], to, shares[i].chants, shares[i].messages);
+                } catch (...) {
+                    shares[i].end = std::string_view::npos;  // read again in one go
+                }
+            });
+        }
+    }
+    for (std::size_t i = 0; i < shareCount; ++i) {
+        const bool landed = i + 1 < shareCount ? shares[i].end == starts[i + 1]
+                                               : shares[i].end != std::string_view::npos;
+        if (!landed) {
+            return false;
+        }
+    }
+    for (Share& share : shares) {
+        const int first = static_cast<int>(chants.size());
+        for (const ChantFileParser::Deferred& d : share.messages) {
+            Place place = d.place;
+            place.chant += first;
+            messages.push_back({d.message, place.Named()});
+        }
+        std::move(share.chants.begin(), share.chants.end(), std::back_inserter(chants));
+    }
+    return true;
+}
+
 // Reads a large text in shares on several threads, each from a chant head that the
 // share before it must end on. The result stands only when every share ends where the
 // next begins and the chants add up to the count; otherwise (a misread place, a failure,
@@ -386,83 +483,104 @@ std::vector<ChantRecord> ParseInShares(std::string_view text, const std::string&
                                        const NeumeCatalogue& catalogue, int chantsLoaded,
                                        const LookupMessageAt& onLookupFailure,
                                        const ChantFileThreads& sharing) {
-    const unsigned machine = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        std::min<std::size_t>(sharing.threads == 0 ? std::min(machine, 8U) : sharing.threads,
-                              text.size() / std::max<std::size_t>(sharing.bytesPerThread, 1));
-    std::vector<std::size_t> starts{0};
-    for (std::size_t k = 1; k < threads; ++k) {
-        const std::size_t head =
-            ChantHeadAfter(text, std::max(starts.back() + 1, k * text.size() / threads),
-                           (k + 1) * text.size() / threads);
-        if (head != std::string_view::npos) {
-            starts.push_back(head);
-        }
-    }
-    auto oneGo = [&] {
-        if (sharing.sharesRead != nullptr) {
-            *sharing.sharesRead = 1;
-        }
-        return ChantFileParser(text, fileName, catalogue, onLookupFailure).Parse(chantsLoaded);
-    };
-    if (starts.size() < 2) {
-        return oneGo();
-    }
-    starts.push_back(text.size());
-
-    struct Share {
+    const std::vector<std::size_t> starts =
+        ShareStarts(text, ThreadsFor(sharing), sharing.bytesPerThread);
+    if (starts.size() >= 2) {
+        int count = -1;
         std::vector<ChantRecord> chants;
-        std::vector<ChantFileParser::Deferred> messages;
-        std::size_t end = std::string_view::npos;
-    };
-    const std::size_t shareCount = starts.size() - 1;
-    std::vector<Share> shares(shareCount);
-    std::vector<std::unique_ptr<ChantFileParser>> parsers;
-    for (std::size_t i = 0; i < shareCount; ++i) {
-        parsers.push_back(
-            std::make_unique<ChantFileParser>(text, fileName, catalogue, onLookupFailure));
-    }
-    int count = -1;
-    {
-        std::vector<std::jthread> pool;
-        for (std::size_t i = 0; i < shareCount; ++i) {
-            pool.emplace_back([&, i] {
-                try {
-                    if (i == 0) {
-                        count = parsers[0]->ReadChantCount(chantsLoaded);
-                    }
-                    shares[i].end = parsers[i]->ReadShare(starts[i], starts[i + 1],
-                                                          shares[i].chants, shares[i].messages);
-                } catch (...) {
-                    shares[i].end = std::string_view::npos;  // read again in one go
-                }
-            });
+        std::vector<KeptMessage> messages;
+        if (ReadShares(text, starts, fileName, catalogue, chantsLoaded, onLookupFailure, &count,
+                       chants, messages) &&
+            count >= 0 && chants.size() == static_cast<std::size_t>(count)) {
+            for (const KeptMessage& m : messages) {
+                onLookupFailure(m.message, m.place);
+            }
+            if (sharing.sharesRead != nullptr) {
+                *sharing.sharesRead = starts.size();
+            }
+            return chants;
         }
-    }
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < shareCount; ++i) {
-        const bool landed = i + 1 < shareCount ? shares[i].end == starts[i + 1]
-                                               : shares[i].end != std::string_view::npos;
-        if (!landed) {
-            return oneGo();
-        }
-        total += shares[i].chants.size();
-    }
-    if (count < 0 || total != static_cast<std::size_t>(count)) {
-        return oneGo();
-    }
-    std::vector<ChantRecord> chants;
-    chants.reserve(total);
-    int first = 0;
-    for (std::size_t i = 0; i < shareCount; ++i) {
-        for (const ChantFileParser::Deferred& d : shares[i].messages) {
-            parsers[i]->Tell(d, first);
-        }
-        first += static_cast<int>(shares[i].chants.size());
-        std::move(shares[i].chants.begin(), shares[i].chants.end(), std::back_inserter(chants));
     }
     if (sharing.sharesRead != nullptr) {
-        *sharing.sharesRead = shareCount;
+        *sharing.sharesRead = 1;
+    }
+    return ChantFileParser(text, fileName, catalogue, onLookupFailure).Parse(chantsLoaded);
+}
+
+// Reads a chant file a window of about bytesPerWindow at a time, each window cut at
+// its last chant head and read in shares, so that no more than a window of the text
+// is held at once. Empty when the file is not valid UTF-8 or the windows do not read
+// as one reading would (a failure, a misread place, a count the chants do not match):
+// the caller then reads the file whole, which says what is wrong. The messages are
+// told only once every window has been read.
+std::optional<std::vector<ChantRecord>> ReadInWindows(FileInPieces& file, const std::string& path,
+                                                      const NeumeCatalogue& catalogue,
+                                                      int chantsLoaded,
+                                                      const LookupMessageAt& onLookupFailure,
+                                                      const ChantFileThreads& sharing) {
+    const std::size_t window = std::max<std::size_t>(sharing.bytesPerWindow, 1);
+    std::string text;
+    std::string problem;
+    std::vector<ChantRecord> chants;
+    std::vector<KeptMessage> messages;
+    int count = -1;
+    std::size_t shares = 0;
+    std::size_t windows = 0;
+    std::size_t wanted = window;
+    bool first = true;
+    while (true) {
+        if (!file.ReadMore(text, wanted - std::min(wanted, text.size()), problem)) {
+            return std::nullopt;
+        }
+        std::size_t from = 0;
+        if (first && std::string_view(text).substr(0, 3) == "\xEF\xBB\xBF") {
+            from = 3;  // the byte-order mark
+        }
+        const std::string_view all = std::string_view(text).substr(from);
+        std::size_t cut = all.size();
+        if (!file.AtEnd()) {
+            // The first chant head in the window's last quarter; a window without one
+            // grows until it has one. The rest of the window opens the next.
+            cut = ChantHeadAfter(all, all.size() - all.size() / 4, all.size());
+            if (cut == std::string_view::npos) {
+                wanted = text.size() + window;
+                continue;
+            }
+        }
+        const std::string_view part = all.substr(0, cut);
+        if (!IsValidUtf8(part)) {
+            return std::nullopt;
+        }
+        const std::vector<std::size_t> starts =
+            ShareStarts(part, ThreadsFor(sharing), sharing.bytesPerThread);
+        if (!ReadShares(part, starts, path, catalogue, chantsLoaded, onLookupFailure,
+                        first ? &count : nullptr, chants, messages)) {
+            return std::nullopt;
+        }
+        if (first && count > 0) {
+            // Room for the count, as far as the file can hold that many chants.
+            chants.reserve(std::min(static_cast<std::size_t>(count), file.Size() / 16 + 1));
+        }
+        shares += starts.size();
+        ++windows;
+        if (file.AtEnd()) {
+            break;
+        }
+        text.erase(0, from + cut);
+        wanted = window;
+        first = false;
+    }
+    if (count < 0 || chants.size() != static_cast<std::size_t>(count)) {
+        return std::nullopt;
+    }
+    for (const KeptMessage& m : messages) {
+        onLookupFailure(m.message, m.place);
+    }
+    if (sharing.sharesRead != nullptr) {
+        *sharing.sharesRead = shares;
+    }
+    if (sharing.windowsRead != nullptr) {
+        *sharing.windowsRead = windows;
     }
     return chants;
 }
@@ -535,14 +653,30 @@ std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCat
 
 std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCatalogue& catalogue,
                                          int chantsLoaded, const LookupMessageAt& onLookupFailure) {
-    std::string bytes;
+    return ReadChantFileAt(path, catalogue, chantsLoaded, onLookupFailure, ChantFileThreads{});
+}
+
+std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCatalogue& catalogue,
+                                         int chantsLoaded, const LookupMessageAt& onLookupFailure,
+                                         const ChantFileThreads& sharing) {
+    const QuickHeapGrowth growth;
     std::string problem;
+    {
+        FileInPieces file;
+        if (file.Open(path, problem) && file.Size() > sharing.bytesPerWindow) {
+            if (auto chants =
+                    ReadInWindows(file, path, catalogue, chantsLoaded, onLookupFailure, sharing)) {
+                return std::move(*chants);
+            }
+        }
+    }
+    std::string bytes;
     if (!ReadFileBytes(path, bytes, problem)) {
         throw InputError(path, 0, InputError::Unit::Field, 0, problem);
     }
     // One read and no copy of valid UTF-8; the text goes as soon as the chants are read.
     const std::string text = DecodeFileTextInPlace(std::move(bytes));
-    return ParseChantFile(text, path, catalogue, chantsLoaded, onLookupFailure);
+    return ParseChantFile(text, path, catalogue, chantsLoaded, onLookupFailure, sharing);
 }
 
 std::string ChantFileFailureMessage(const InputError& error) {

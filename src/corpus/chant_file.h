@@ -77,9 +77,15 @@ std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string
 // reading on one thread.
 struct ChantFileThreads {
     unsigned threads = 0;
-    std::size_t bytesPerThread = std::size_t{8} << 20;
+    std::size_t bytesPerThread = std::size_t{4} << 20;
     // When set, receives the number of shares the chants were read in (1: in one go).
     std::size_t* sharesRead = nullptr;
+    // A file larger than this is read from disk a window at a time, each cut at a chant
+    // head and read in shares, so that only a window of its text is held at once.
+    std::size_t bytesPerWindow = std::size_t{32} << 20;
+    // When set, receives the number of windows a file was read in (left alone when the
+    // file was read whole).
+    std::size_t* windowsRead = nullptr;
 };
 std::vector<ChantRecord> ParseChantFile(std::string_view text, const std::string& fileName,
                                         const NeumeCatalogue& catalogue, int chantsLoaded,
@@ -92,6 +98,9 @@ std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCat
                                          int chantsLoaded, const LookupMessage& onLookupFailure);
 std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCatalogue& catalogue,
                                          int chantsLoaded, const LookupMessageAt& onLookupFailure);
+std::vector<ChantRecord> ReadChantFileAt(const std::string& path, const NeumeCatalogue& catalogue,
+                                         int chantsLoaded, const LookupMessageAt& onLookupFailure,
+                                         const ChantFileThreads& sharing);
 
 // The one message of a failed read: the file, what was wrong and where.
 std::string ChantFileFailureMessage(const InputError& error);

@@ -40,7 +40,7 @@ struct Where {
     }
 };
 
-void Quoted(std::string& out, const std::string& text) {
+void Quoted(std::string& out, std::string_view text) {
     out += '"';
     for (const char c : text) {
         out += c;
@@ -109,8 +109,8 @@ void FreeDetail(std::string& out, const DetailValue& value, const Where& where) 
             text += ".0";
         }
         out += text;
-    } else if (std::holds_alternative<std::string>(value)) {
-        Quoted(out, std::get<std::string>(value));
+    } else if (const auto* text = std::get_if<CompactText>(&value)) {
+        Quoted(out, text->View());
     }
 }
 

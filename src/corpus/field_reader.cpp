@@ -261,7 +261,7 @@ DetailValue FieldReader::ReadFree(std::string_view what) {
             return real;
         }
     }
-    return std::string(f.text);
+    return CompactText(f.text);
 }
 
 }  // namespace tesselo::corpus

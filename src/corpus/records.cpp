@@ -20,8 +20,8 @@ std::string DetailText(const DetailValue& value) {
     if (const auto* d = std::get_if<double>(&value)) {
         return FormatFileNumber(*d);
     }
-    if (const auto* s = std::get_if<std::string>(&value)) {
-        return *s;
+    if (const auto* s = std::get_if<CompactText>(&value)) {
+        return s->str();
     }
     return {};
 }

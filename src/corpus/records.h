@@ -6,28 +6,20 @@
 #include <variant>
 #include <vector>
 
+#include "corpus/compact_text.h"
+#include "corpus/note_list.h"
+#include "corpus/widths.h"
+
 namespace tesselo::corpus {
 
-// Widths of the data model: Integer is 16-bit, Long 32-bit.
-using Integer = std::int16_t;
-using Long = std::int32_t;
-
 // The tagged detail of a neume: empty, a whole number, a real number or a text.
-using DetailValue = std::variant<std::monostate, std::int32_t, double, std::string>;
+// The text is a CompactText: nearly every neume has a code or nothing here.
+using DetailValue = std::variant<std::monostate, std::int32_t, double, CompactText>;
 
 // The detail as a whole number (an empty detail counts as 0; a text or real as 0).
 int DetailCode(const DetailValue& value);
 // The detail as it is written out: "" for empty, the number or the text.
 std::string DetailText(const DetailValue& value);
-
-// One note of a neume.
-struct NoteRecord {
-    Integer Index = 0;   // 1-based position within the neume; 0 in catalogue templates
-    Integer Relpos = 0;  // index into RelposCodes; -1 in templates for an unknown code character
-    Integer Length = 0;  // index into LengthCodes
-    std::int32_t Letter = 0;  // code point of the letter after the length code; 0 when none
-    bool operator==(const NoteRecord&) const = default;
-};
 
 // A catalogue type's template, a neume of a chant, or an element of the search pattern.
 // The small fields stand first so that the record packs without gaps.
@@ -39,8 +31,8 @@ struct NeumeRecord {
     bool MarkL = false;
     bool MarkQ = false;
     DetailValue Details;
-    std::string Annotation;
-    std::vector<NoteRecord> Notes;  // Notes[k - 1] is note k
+    CompactText Annotation;
+    NoteList Notes;  // Notes[k - 1] is note k
     Integer NoteCount() const { return static_cast<Integer>(Notes.size()); }
     bool operator==(const NeumeRecord&) const = default;
 };
@@ -54,7 +46,7 @@ struct VerseRecord {
     // word that goes on. Only the GABC import knows words; chant files do not keep
     // this (every record reads back as a word end).
     bool WordEnd = true;
-    std::string Label;
+    CompactText Label;
     std::vector<NeumeRecord> Neumes;  // Neumes[j - 1] is neume j
     Integer NeumeCount() const { return static_cast<Integer>(Neumes.size()); }
     bool operator==(const VerseRecord&) const = default;

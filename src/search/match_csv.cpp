@@ -27,7 +27,7 @@ std::string MatchCsv(const SearchState& state, const parameters::MatchingParamet
                             ? state.PatternBase
                             : PatternBase(pattern, scoring);
     // A Melody or text search gives the notes of each match too.
-    const bool withNotes = !state.MatchNotes.empty();
+    const bool withNotes = state.NotesShown;
     std::string text = std::string("chant,FullName,first,last,score,percentage") +
                        (withNotes ? ",first note,last note" : "") + "\r\n";
     const std::size_t chants = std::min({state.MatchFound.size(), state.ChantMatches.size(),

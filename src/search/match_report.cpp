@@ -13,12 +13,10 @@
 
 namespace tesselo::search {
 
-void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
-                      int d, float& x, float& y, notation::Canvas& canvas, bool first) {
+void DrawMatchedNeume(int d, int r, int e, const std::string& label,
+                      const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& catalogue,
+                      float& x, float& y, notation::Canvas& canvas, bool first) {
     const bool moved = notation::FlowPosition(canvas, x, y, notation::kMatchNeumeFlow);
-    const int r = chant.NeumeSeq.RecordIndexes[static_cast<std::size_t>(d - 1)];
-    const int e = chant.NeumeSeq.Positions[static_cast<std::size_t>(d - 1)];
-    const corpus::VerseRecord& record = chant.VerseRecords[static_cast<std::size_t>(r - 1)];
     if (first || moved || e == 1) {
         canvas.CurrentY = y + 250;
         if (first || moved) {
@@ -30,10 +28,18 @@ void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatal
             canvas.PrintItems({{r, notation::Separator::Semicolon}});
         }
         canvas.CurrentX = x;
-        canvas.PrintItems({{record.Label, notation::Separator::Semicolon}});
+        canvas.PrintItems({{label, notation::Separator::Semicolon}});
     }
-    notation::DrawNeume(record.Neumes[static_cast<std::size_t>(e - 1)], catalogue, canvas, x, y,
-                        false, 600);
+    notation::DrawNeume(neume, catalogue, canvas, x, y, false, 600);
+}
+
+void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
+                      int d, float& x, float& y, notation::Canvas& canvas, bool first) {
+    const int r = chant.NeumeSeq.RecordIndexes[static_cast<std::size_t>(d - 1)];
+    const int e = chant.NeumeSeq.Positions[static_cast<std::size_t>(d - 1)];
+    const corpus::VerseRecord& record = chant.VerseRecords[static_cast<std::size_t>(r - 1)];
+    DrawMatchedNeume(d, r, e, record.Label, record.Neumes[static_cast<std::size_t>(e - 1)],
+                     catalogue, x, y, canvas, first);
 }
 
 std::vector<std::size_t> MatchesInChantOrder(
@@ -104,7 +110,7 @@ void WriteMatchReport(const SearchState& state, const corpus::NeumeCatalogue& ca
         if (!state.MatchFound[chant]) {
             continue;
         }
-        const corpus::ChantRecord& searchedChant = state.SearchedChants[chant];
+        const SearchedChant& searchedChant = state.SearchedChants[chant];
         const auto& matches = state.ChantMatches[chant];
         const std::vector<double>* scores =
             chant < state.MatchScores.size() ? &state.MatchScores[chant] : nullptr;
@@ -133,9 +139,12 @@ void WriteMatchReport(const SearchState& state, const corpus::NeumeCatalogue& ca
                                       .top = y};
             bool first = true;
             for (const int d : line.neumes) {
-                DrawMatchedNeume(searchedChant, catalogue, d, x, y, canvas, first);
-                x += 400;
-                first = false;
+                if (const MatchedNeume* kept = searchedChant.Neume(d)) {
+                    DrawMatchedNeume(kept->d, kept->r, kept->e, kept->label, kept->neume, catalogue,
+                                     x, y, canvas, first);
+                    x += 400;
+                    first = false;
+                }
             }
             // The score after the line's last neume, on the next row when it does not fit.
             const std::string score = MatchScoreText(

@@ -44,5 +44,10 @@ std::string MatchTotalsText(const SearchState& state);
 // report draws its chants so, and the cluster reports their members.
 void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
                       int d, float& x, float& y, notation::Canvas& canvas, bool first);
+// The same for a neume given with its place: position d, verse record r with its
+// label, place e within the record.
+void DrawMatchedNeume(int d, int r, int e, const std::string& label,
+                      const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& catalogue,
+                      float& x, float& y, notation::Canvas& canvas, bool first);
 
 }  // namespace tesselo::search

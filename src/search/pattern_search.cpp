@@ -186,10 +186,11 @@ void KeepMatchesUnderWords(SearchState& state, int c, const corpus::ChantRecord&
 
 bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
                           const parameters::MatchingParameters& p, int findCutoff,
-                          bool matchPhrases, const Progress& progress) {
+                          bool matchPhrases, const Progress& progress, KeptChants kept) {
     SearchRequest request;
     request.findCutoff = findCutoff;
     request.matchPhrases = matchPhrases;
+    request.kept = kept;
     return SearchSelectedChants(state, corpus, p, request, progress);
 }
 
@@ -259,10 +260,18 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
             if (found && places) {
                 KeepMatchesUnderWords(next, c, chant, *places);
                 found = next.MatchFound[static_cast<std::size_t>(c - 1)];
+            } else if (found) {
+                const std::vector<NoteRange> neumeNotes = NotesOfNeumes(chant);
+                for (const alignment::AlignmentPairs& match :
+                     next.ChantMatches[static_cast<std::size_t>(c - 1)]) {
+                    next.MatchNotes[static_cast<std::size_t>(c - 1)].push_back(
+                        NotesOfNeumePairsB(match, neumeNotes));
+                }
             }
         }
         if (found) {
-            next.SearchedChants[static_cast<std::size_t>(c - 1)] = chant;
+            next.SearchedChants[static_cast<std::size_t>(c - 1)] = KeepSearchedChant(
+                chant, next.ChantMatches[static_cast<std::size_t>(c - 1)], request.kept);
             anyFound = true;
         }
     }
@@ -272,8 +281,8 @@ bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
     state.MatchScores = std::move(next.MatchScores);
     state.SearchedChants = std::move(next.SearchedChants);
     state.SearchedBasis = request.basis;
-    state.MatchNotes = melody || !words.empty() ? std::move(next.MatchNotes)
-                                                : std::vector<std::vector<NoteRange>>{};
+    state.MatchNotes = std::move(next.MatchNotes);
+    state.NotesShown = melody || !words.empty();
     state.PatternBase = base;
     return anyFound;
 }

@@ -18,13 +18,14 @@ namespace tesselo::search {
 // Aligns the SearchPattern of the state with every selected chant of the corpus and
 // keeps, per chant, the alignments whose score reaches findCutoff percent of the
 // pattern's own insertion costs (and, with matchPhrases, that end a phrase). Replaces
-// the results of the last search: one entry per chant of the corpus, with a copy of
-// every chant that has matches. Returns whether any chant has matches. Reports its
-// progress in chants under kSearchPhase; a cancel stops it before the next chant and
+// the results of the last search: one entry per chant of the corpus, with what `kept`
+// says of every chant that has matches (KeepSearchedChant). Returns whether any chant has matches.
+// Reports its progress in chants under kSearchPhase; a cancel stops it before the next chant and
 // leaves the results of the last search as they were (it then returns false).
 bool SearchSelectedChants(SearchState& state, const corpus::Corpus& corpus,
                           const parameters::MatchingParameters& parameters, int findCutoff,
-                          bool matchPhrases, const Progress& progress = {});
+                          bool matchPhrases, const Progress& progress = {},
+                          KeptChants kept = KeptChants::Whole);
 
 // What one search asks for besides the pattern.
 struct SearchRequest {
@@ -37,6 +38,8 @@ struct SearchRequest {
     // Words the matches must lie under; alone (no pattern), each place where the
     // words stand is a match of score 0.
     std::string text;
+    // What the results keep of the chants with matches.
+    KeptChants kept = KeptChants::Whole;
 };
 
 // The same search on either basis, with or without a text. The state's pattern is

@@ -402,19 +402,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, HandWorked, ::testing::ValuesIn(HandWorkedCases(
 // Random pairs in every mode, weight kind and mask rule: the engine's scores, end cells, pairs,
 // r1 and r2, and its whole tables after every one of 20 passes, equal those of the reference,
 // which recomputes everything from scratch under the same mask.
-TEST(EngineAgainstReference, TwentyMaskedPassesEqual) {
+// On every instruction set this processor has, compS and the masked passes give the
+// reference's tables to the bit (on whole weights the vector kernels fill them).
+class EngineAgainstReference : public ::testing::TestWithParam<SimdLevel> {};
+
+TEST_P(EngineAgainstReference, TwentyMaskedPassesEqual) {
+    if (std::min(GetParam(), SupportedSimdLevel()) != GetParam()) {
+        GTEST_SKIP() << "this processor lacks " << SimdLevelName(GetParam());
+    }
     std::mt19937 rng(20240511);
     const testing::WeightKind kinds[] = {testing::WeightKind::Derived, testing::WeightKind::Whole,
                                          testing::WeightKind::Real,
                                          testing::WeightKind::NegativeCost};
-    AlignmentEngine engine(SimdLevel::Scalar);  // reused across all pairs and sizes
+    AlignmentEngine engine(GetParam());  // reused across all pairs and sizes
     for (int round = 0; round < 60; ++round) {
         for (const auto kind : kinds) {
             const int n = 1 + static_cast<int>(rng() % 6);
             const Weights w = testing::RandomWeights(rng, n, kind);
             const Scoring scoring = testing::MakeScoring(w);
-            const int a = static_cast<int>(rng() % 14);
-            const int b = static_cast<int>(rng() % 18);
+            // Every tenth pair longer, for strips of rows and their remainders.
+            const int a = static_cast<int>(rng() % (round % 10 == 0 ? 40 : 14));
+            const int b = static_cast<int>(rng() % (round % 10 == 0 ? 40 : 18));
             const auto A = testing::RandomSequence(rng, a, n);
             const auto B =
                 round % 3 == 0 ? testing::Mutated(rng, A, n) : testing::RandomSequence(rng, b, n);
@@ -458,6 +466,10 @@ TEST(EngineAgainstReference, TwentyMaskedPassesEqual) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, EngineAgainstReference,
+                         ::testing::Values(SimdLevel::Scalar, SimdLevel::Avx2, SimdLevel::Avx512),
+                         [](const auto& info) { return std::string(SimdLevelName(info.param)); });
 
 // The pairs unravel writes score exactly what compS or recompS reported, and no pass aligns
 // a cell (BarAlignedCells) or a column of B (BarMaskedColumns) that an earlier pass aligned.

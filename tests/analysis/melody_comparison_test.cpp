@@ -55,8 +55,7 @@ corpus::ChantRecord RegroupedAndTransposed(const corpus::ChantRecord& chant,
                 notes.size() - k == 3 ? 3 : std::min<std::size_t>(2, notes.size() - k);
             corpus::NeumeRecord neume;
             neume.Position = static_cast<corpus::Integer>(record.Neumes.size() + 1);
-            neume.Notes.assign(notes.begin() + static_cast<std::ptrdiff_t>(k),
-                               notes.begin() + static_cast<std::ptrdiff_t>(k + size));
+            neume.Notes.assign(notes.data() + k, notes.data() + k + size);
             for (std::size_t i = 0; i < size; ++i) {
                 neume.Notes[i].Index = static_cast<corpus::Integer>(i + 1);
             }

@@ -18,7 +18,7 @@ std::string DetailDump(const DetailValue& value) {
         s << "real " << *d;
         return s.str();
     }
-    return "text \"" + std::get<std::string>(value) + "\"";
+    return "text \"" + std::get<CompactText>(value).str() + "\"";
 }
 
 template <typename T>

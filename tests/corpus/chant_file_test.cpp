@@ -450,6 +450,84 @@ TEST(ParseChantFile, ReadingInSharesGivesWhatReadingInOneGoGives) {
     EXPECT_GT(shares, 1u);
 }
 
+TEST(ReadChantFileAt, ReadingInWindowsGivesWhatReadingTheFileWholeGives) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool windowed;  // the windows stand (else the file is read whole)
+    };
+    std::string lateFailure = WriterLayout(300, 300);
+    lateFailure.replace(lateFailure.rfind("#TRUE#,#FALSE#"), 6, "#MAYBE#");
+    std::string lateCp1252 = WriterLayout(300, 300);
+    lateCp1252.replace(lateCp1252.rfind("\"w\""), 3, "\"\xE9\"");  // an e acute in Windows-1252
+    std::string oneLine = WriterLayout(300, 300, ",");
+    oneLine.pop_back();
+    const Case cases[] = {
+        {"the writer's layout", WriterLayout(300, 300), true},
+        {"lines ended by LF", WriterLayout(300, 300, "\n"), true},
+        {"a byte-order mark", "\xEF\xBB\xBF" + WriterLayout(300, 300), true},
+        {"every field on one line (no chant head to cut at)", oneLine, false},
+        {"more chants written than counted", WriterLayout(290, 300), false},
+        {"fewer chants written than counted", WriterLayout(310, 300), false},
+        {"a failure near the end", lateFailure, false},
+        {"Windows-1252 near the end", lateCp1252, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Write("t.cht", c.text);
+        auto read = [&](std::size_t window, std::size_t& windows) {
+            Parsed p;
+            std::string failure;
+            try {
+                p.chants = ReadChantFileAt(
+                    path, SmallCatalogue(), 5,
+                    LookupMessageAt([&p](const std::string& m, const std::string& place) {
+                        p.messages.push_back(m + " at " + place);
+                    }),
+                    ChantFileThreads{.threads = 3,
+                                     .bytesPerThread = 1,
+                                     .bytesPerWindow = window,
+                                     .windowsRead = &windows});
+            } catch (const InputError& e) {
+                failure = e.Describe();
+            }
+            return std::make_pair(std::move(p), failure);
+        };
+        std::size_t wholeWindows = 0;
+        std::size_t windows = 0;
+        const auto [whole, wholeFailure] = read(c.text.size(), wholeWindows);
+        // Windows of about 2,000 bytes, each a few chants.
+        const auto [inWindows, windowsFailure] = read(2000, windows);
+        EXPECT_EQ(wholeWindows, 0u);
+        EXPECT_EQ(windows > 1, c.windowed) << windows;
+        EXPECT_EQ(windowsFailure, wholeFailure);
+        EXPECT_EQ(inWindows.messages, whole.messages);
+        ASSERT_EQ(inWindows.chants.size(), whole.chants.size());
+        for (std::size_t k = 0; k < whole.chants.size(); ++k) {
+            EXPECT_EQ(inWindows.chants[k], whole.chants[k]) << "chant " << k + 1;
+        }
+    }
+    // A chant longer than a window makes its window grow.
+    std::string longChant = "3\r\n\"Long\",\"l\",1\r\n\"v\",#TRUE#,#TRUE#,400\r\n";
+    for (int j = 0; j < 400; ++j) {
+        longChant += "\"pes\",#FALSE#,#FALSE#,0,\"\",0,\"\",1\r\n\"?\",\"Normal\"\r\n";
+    }
+    for (const char* name : {"Short", "Last"}) {
+        longChant += "\"" + std::string(name) + "\",\"s\",1\r\n\"v\",#TRUE#,#TRUE#,0\r\n";
+    }
+    std::size_t windows = 0;
+    const auto chants = ReadChantFileAt(
+        dir.Write("long.cht", longChant), SmallCatalogue(), 0,
+        LookupMessageAt([](const std::string& m, const std::string&) { ADD_FAILURE() << m; }),
+        ChantFileThreads{.bytesPerWindow = 100, .windowsRead = &windows});
+    ASSERT_EQ(chants.size(), 3u);
+    EXPECT_EQ(chants[0].VerseRecords[0].Neumes.size(), 400u);
+    EXPECT_EQ(chants[1].FullName, "Short");
+    EXPECT_EQ(chants[2].FullName, "Last");
+    EXPECT_GE(windows, 2u);
+}
+
 TEST(ParseChantFile, RefusesAChantOfMoreNotesThanItsTotalsCanHold) {
     std::string text = "1,\"Long\",\"L\",2,\"v\",#TRUE#,#TRUE#,16383\n";
     for (int j = 0; j < 16383; ++j) {

@@ -91,8 +91,8 @@ std::vector<ChantRecord> AwkwardChants() {
     for (int kind = 1; kind <= 2; ++kind) {
         for (const DetailValue& v :
              {DetailValue{}, DetailValue{std::int32_t{-7}}, DetailValue{2.5}, DetailValue{3.0},
-              DetailValue{1e-300}, DetailValue{std::string("12")},
-              DetailValue{std::string(" t, \"x\" ")}}) {
+              DetailValue{1e-300}, DetailValue{CompactText("12")},
+              DetailValue{CompactText(" t, \"x\" ")}}) {
             NeumeRecord free = Neume(1, {Note(3, 0, 0)});
             free.DetailsKind = static_cast<Integer>(kind);
             free.Details = v;

@@ -127,9 +127,9 @@ TEST(FieldReader, ReadsFreeFieldsAsNumberTextOrEmpty) {
     FieldReader in("12,1.5,abc,,\"7\"", "t");
     EXPECT_EQ(in.ReadFree("d"), DetailValue(std::int32_t{12}));
     EXPECT_EQ(in.ReadFree("d"), DetailValue(1.5));
-    EXPECT_EQ(in.ReadFree("d"), DetailValue(std::string("abc")));
+    EXPECT_EQ(in.ReadFree("d"), DetailValue(CompactText("abc")));
     EXPECT_EQ(in.ReadFree("d"), DetailValue(std::monostate{}));
-    EXPECT_EQ(in.ReadFree("d"), DetailValue(std::string("7")));
+    EXPECT_EQ(in.ReadFree("d"), DetailValue(CompactText("7")));
 }
 
 TEST(FieldReader, RejectsTextAfterAClosingQuote) {

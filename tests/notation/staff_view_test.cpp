@@ -438,7 +438,8 @@ TEST(OpenLinkedChant, MarksTheLinksNeumesOnStaffAndBringsThemIntoView) {
     Workspace ws = WorkspaceOf({FromGabc(kSignsGabc, "Signs")});
     corpus::BuildChantStructure(ws.corpus.Chants[0]);  // as opening does
     ws.search.MatchFound = {true};
-    ws.search.SearchedChants = ws.corpus.Chants;
+    ws.search.SearchedChants = {
+        search::KeepSearchedChant(ws.corpus.Chants[0], {}, search::KeptChants::Whole)};
     ws.chantWindow.LastView = ChantView::Staff;
     tesselo::testing::ScriptedUi ui;
     RecordingCanvas report = RecordingCanvas::Window();

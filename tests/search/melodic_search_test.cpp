@@ -97,6 +97,7 @@ TEST(MelodicSearch, FindsTheMarkedMelodyUnderAnyGroupingAndPitchAsTheNeumesThatH
     ASSERT_EQ(ws.search.ChantMatches[0].size(), 1u);
     EXPECT_THAT(ChantNeumes(ws.search.ChantMatches[0][0]), ElementsAre(1, 2, 3));
     EXPECT_EQ(ws.search.MatchNotes[0][0], (NoteRange{1, 6}));
+    EXPECT_TRUE(ws.search.NotesShown);
     // Second: c d e d c b as (j) (kl) (k) (ji), and f g a g f e in five neumes after the bar.
     ASSERT_EQ(ws.search.ChantMatches[1].size(), 2u);
     std::vector<std::vector<std::int32_t>> neumes;
@@ -112,7 +113,7 @@ TEST(MelodicSearch, FindsTheMarkedMelodyUnderAnyGroupingAndPitchAsTheNeumesThatH
     // The Neumes basis finds the same neume types only.
     commands::SearchSelectedChants(ws, ui, Panel(Basis::Neumes), report);
     EXPECT_EQ(ws.search.MatchFound, (std::vector<bool>{true, false, false}));
-    EXPECT_TRUE(ws.search.MatchNotes.empty());
+    EXPECT_FALSE(ws.search.NotesShown) << "its notes go to the JSON only";
     EXPECT_THAT(Log(ws), HasSubstr("search Neumes\r\n"));
 }
 

@@ -100,8 +100,9 @@ TEST_F(ReportLinksTest, ClickingAMatchOpensTheChantAsSearchedWithTheMatchMarked)
     EXPECT_TRUE(w.chantWindow()->isVisible());
     EXPECT_EQ(w.chantWindow()->windowTitle().toStdString(), clicked.fullName);
     // The entries marked are the match's neumes of the chant as it was searched.
-    const corpus::ChantRecord& searched =
-        ws.search.SearchedChants[static_cast<std::size_t>(clicked.chant - 1)];
+    const auto& kept = ws.search.SearchedChants[static_cast<std::size_t>(clicked.chant - 1)];
+    ASSERT_NE(kept.whole, nullptr);  // the window keeps the chants its report opens
+    const corpus::ChantRecord& searched = *kept.whole;
     for (const int d : clicked.neumes) {
         EXPECT_EQ(ws.chantWindow.DisplayedNeumes[static_cast<std::size_t>(d - 1)].Neume.TypeIndex,
                   searched.NeumeSeq.TypeIndexes[static_cast<std::size_t>(d - 1)]);

@@ -38,7 +38,8 @@ inline CellValue<T> BestOfThree(T d, T u, T l, T zero) {
     const T du = Max(u, d);
     const unsigned fromLeft = l > du;
     T value = Max(l, du);
-    unsigned from = fromLeft * 3u + (1u - fromLeft) * (1u + fromAbove);
+    // 3 from the left, else 1 or 2 (2 and 3 both hold the bits of 1 + fromAbove).
+    unsigned from = (1u + fromAbove) | (fromLeft * 3u);
     if constexpr (kLocal) {
         const unsigned positive = value > zero;
         value = Max(value, zero);

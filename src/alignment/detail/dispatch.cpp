@@ -162,7 +162,7 @@ void Lanes(const VectorKernels& k, const Scoring& scoring, AlignmentMode mode,
            std::span<const SequencePair> pairs, std::span<const std::size_t> order,
            std::span<double> scores, ScoreWork& w, bool whole) {
     const RawScoring raw = Raw(scoring);
-    const auto width = static_cast<std::size_t>(whole ? kMaxLaneGroup : k.laneGroup);
+    const auto width = static_cast<std::size_t>(whole ? k.laneWholeGroup : k.laneGroup);
     for (std::size_t g = 0; g < order.size(); g += width) {
         LaneGroup group;
         int amax = 0;
@@ -262,7 +262,8 @@ bool HasAvx2() {
 }
 
 bool HasAvx512() {
-    static const bool has = __builtin_cpu_supports("avx512f") && HasAvx2();
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && HasAvx2();
     return has;
 }
 

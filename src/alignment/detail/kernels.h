@@ -12,7 +12,7 @@
 // scalar one.
 namespace tesselo::alignment::detail {
 
-// What the processor runs: AVX2; AVX-512 foundation.
+// What the processor runs: AVX2; AVX-512 foundation with its byte and word instructions.
 bool HasAvx2();
 bool HasAvx512();
 

@@ -1,4 +1,5 @@
-// The vector kernels for AVX-512 (F), compiled with -mavx512f (see vector_kernels.h).
+// The vector kernels for AVX-512 (F and BW), compiled with -mavx512f -mavx512bw (see
+// vector_kernels.h).
 #include <immintrin.h>
 
 // GCC 12's unmasked AVX-512 intrinsics start from _mm512_undefined_pd(), which it then
@@ -7,6 +8,7 @@
 
 #include "alignment/detail/vector_kernels.h"
 #include "alignment/detail/whole_kernels.h"
+#include "alignment/detail/whole_lanes_avx512.h"
 #include "alignment/detail/whole_ops_avx2.h"
 
 namespace tesselo::alignment::detail {
@@ -59,9 +61,15 @@ struct Avx512Ops {
 }  // namespace
 
 const VectorKernels& Avx512Kernels() {
-    static const VectorKernels kernels =
-        WithWholeKernels<Avx2WholeOps<std::int16_t>, Avx2WholeOps<std::int32_t>>(
+    static const VectorKernels kernels = [] {
+        VectorKernels k = WithWholeKernels<Avx2WholeOps<std::int16_t>, Avx2WholeOps<std::int32_t>>(
             MakeKernels<Avx512Ops, 1, 4, 2>(256));
+        // The whole-number lane groups: 32 pairs to a 512-bit vector.
+        k.laneWholeGroup = Avx512LaneOps::kLanes;
+        k.laneWholeBytes = &LaneWholeBytes<Avx512LaneOps::kLanes>;
+        k.scoreLanesWhole16 = &ScoreLanesWhole16<Avx512LaneOps>;
+        return k;
+    }();
     return kernels;
 }
 

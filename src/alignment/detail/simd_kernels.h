@@ -30,7 +30,7 @@ struct RawScoring {
 };
 
 // The most pairs a lane group holds, whatever the instruction set.
-inline constexpr int kMaxLaneGroup = 16;
+inline constexpr int kMaxLaneGroup = 32;
 
 // Pairs scored side by side, one pair per vector lane; sequences as they come (type numbers).
 struct LaneGroup {
@@ -120,8 +120,9 @@ struct VectorKernels {
     std::size_t (*stripedWholeBytes[2])(int a, int typeCount);
     std::int64_t (*scoreStripedWhole[2])(const RawScoring& scoring, AlignmentMode mode,
                                          const StripedPair& pair, void* work);
-    // Lane groups of kMaxLaneGroup pairs on the whole weights in 16-bit lanes (local mode
+    // Lane groups of laneWholeGroup pairs on the whole weights in 16-bit lanes (local mode
     // without negative costs, or the other modes): the scores as whole numbers.
+    int laneWholeGroup;
     std::size_t (*laneWholeBytes)(int amax, int bmax);
     void (*scoreLanesWhole16)(const RawScoring& scoring, AlignmentMode mode, const LaneGroup& group,
                               std::int64_t* scores, void* work);

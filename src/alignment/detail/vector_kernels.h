@@ -587,6 +587,7 @@ VectorKernels MakeKernels(int laneMax) {
             &ScoreStriped<Ops, KS>,
             {},
             {},
+            0,
             nullptr,
             nullptr,
             nullptr,

@@ -196,8 +196,9 @@ VectorKernels WithWholeKernels(VectorKernels k) {
     k.stripedWholeBytes[1] = &StripedWholeBytes<O32>;
     k.scoreStripedWhole[0] = &ScoreStripedWhole<O16>;
     k.scoreStripedWhole[1] = &ScoreStripedWhole<O32>;
-    k.laneWholeBytes = &LaneWholeBytes;
-    k.scoreLanesWhole16 = &ScoreLanesWhole16;
+    k.laneWholeGroup = Avx2LaneOps::kLanes;
+    k.laneWholeBytes = &LaneWholeBytes<Avx2LaneOps::kLanes>;
+    k.scoreLanesWhole16 = &ScoreLanesWhole16<Avx2LaneOps>;
     k.fillWholeRow = &FillWholeRow;
     k.fillWholeRow16 = &FillWholeRow16;
     return k;

@@ -142,7 +142,8 @@ TEST_F(ShownChant, AChantOpenedFromAReportReflowsOnlyWhenItIsAChantOfTheCorpus) 
     EXPECT_TRUE(Neumes()[4].Highlighted && Neumes()[5].Highlighted);
     EXPECT_TRUE(BoxInverted(5));
 
-    ws.search.SearchedChants = {ws.corpus.Chant(1)};
+    ws.search.SearchedChants = {
+        search::KeepSearchedChant(ws.corpus.Chant(1), {}, search::KeptChants::Whole)};
     ws.search.MatchFound = {true};
     link.source = notation::ReportLink::Source::SearchedChant;
     commands::OpenLinkedChant(ws, ui, link, window);
