@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "notation/canvas_sizes.h"
 #include "notation/neume_drawing.h"
 #include "notation/page_flow.h"
 #include "notation/report_frame.h"
@@ -52,16 +53,18 @@ constexpr SideRows kSideA{250, 250, 25, 0};
 constexpr SideRows kSideB{950, 850, 650, 650};
 
 // Draws one side of an aligned pair at x: with its record number, label and position
-// when it opens the line or its verse record.
-void DrawSide(const corpus::NeumeCatalogue& catalogue, notation::Canvas& canvas,
-              const corpus::ChantRecord* chant, int position, const SideRows& rows,
-              bool& firstOfLine, float& x, float& y) {
+// when it opens the line or its verse record. Returns the width of the label written
+// (0 for none).
+float DrawSide(const corpus::NeumeCatalogue& catalogue, notation::Canvas& canvas,
+               const corpus::ChantRecord* chant, int position, const SideRows& rows,
+               bool& firstOfLine, float& x, float& y) {
     int r = 0;
     int e = 0;
     const corpus::NeumeRecord* neume = chant == nullptr ? nullptr : NeumeAt(*chant, position, r, e);
     if (neume == nullptr) {
-        return;
+        return 0;
     }
+    float labelWidth = 0;
     if (firstOfLine || e == 1) {
         canvas.CurrentY = y + rows.record;
         if (firstOfLine) {
@@ -74,7 +77,9 @@ void DrawSide(const corpus::NeumeCatalogue& catalogue, notation::Canvas& canvas,
         }
         canvas.CurrentX = x;
         canvas.CurrentY = y + rows.label;
-        canvas.PrintItems({chant->VerseRecords[static_cast<std::size_t>(r - 1)].Label.str()});
+        const std::string label = chant->VerseRecords[static_cast<std::size_t>(r - 1)].Label.str();
+        labelWidth = canvas.TextWidth(label);
+        canvas.PrintItems({label});
         if (firstOfLine) {
             canvas.CurrentX = 10;
             canvas.CurrentY = y + rows.position;
@@ -86,6 +91,7 @@ void DrawSide(const corpus::NeumeCatalogue& catalogue, notation::Canvas& canvas,
     float neumeY = y + rows.neume;
     notation::DrawNeume(*neume, catalogue, canvas, x, neumeY, false, 1300);
     y = neumeY - rows.neume;
+    return labelWidth;
 }
 
 const corpus::ChantRecord* ChantOf(const corpus::Corpus& corpus, int c) {
@@ -155,13 +161,16 @@ void PrintPairMatches(ReportSources sources, notation::Canvas& canvas, float& y,
         canvas.PrintItems({});
         y = canvas.CurrentY;
         for (auto pair = match.rbegin(); pair != match.rend(); ++pair) {
+            // The two sides share the column: it is as wide as the wider label needs.
+            float labelWidth = 0;
             if (pair->a > 0) {
-                DrawSide(sources.catalogue, canvas, a, pair->a, kSideA, firstA, x, y);
+                labelWidth = DrawSide(sources.catalogue, canvas, a, pair->a, kSideA, firstA, x, y);
             }
             if (pair->b > 0) {
-                DrawSide(sources.catalogue, canvas, b, pair->b, kSideB, firstB, x, y);
+                labelWidth = std::max(labelWidth, DrawSide(sources.catalogue, canvas, b, pair->b,
+                                                           kSideB, firstB, x, y));
             }
-            x += 400;
+            x += notation::ReportNeumeStep(labelWidth);
         }
         y += 1400;
     }
@@ -288,9 +297,8 @@ void PrintClusters(const AnalysisState& a, ReportSources sources, notation::Dest
                 const int last = std::min<int>(unit.start + unit.length,
                                                static_cast<int>(chant->NeumeSeq.size()));
                 for (int d = unit.start + 1; d <= last; ++d) {
-                    search::DrawMatchedNeume(*chant, sources.catalogue, d, x, y, canvas,
-                                             d == unit.start + 1);
-                    x += 400;
+                    x += search::DrawMatchedNeume(*chant, sources.catalogue, d, x, y, canvas,
+                                                  d == unit.start + 1);
                 }
             }
             canvas.CurrentY = y + 550;

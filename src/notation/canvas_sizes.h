@@ -21,4 +21,14 @@ inline constexpr float kPdfMargin = 280;
 inline constexpr float kPdfPrintableWidth = kPdfPaperWidth - 2 * kPdfMargin;
 inline constexpr float kPdfPrintableHeight = kPdfPaperHeight - 2 * kPdfMargin;
 
+// The report lines' neumes stand this far apart (twips), or further where a label
+// written under a neume is wider: then the next neume starts a gap after the label.
+inline constexpr float kReportNeumeStep = 400;
+inline constexpr float kReportLabelGap = 80;
+inline float ReportNeumeStep(float labelWidth) {
+    return labelWidth > 0 && labelWidth + kReportLabelGap > kReportNeumeStep
+               ? labelWidth + kReportLabelGap
+               : kReportNeumeStep;
+}
+
 }  // namespace tesselo::notation

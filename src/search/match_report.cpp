@@ -5,6 +5,7 @@
 
 #include "common/number_format.h"
 #include "common/trim.h"
+#include "notation/canvas_sizes.h"
 #include "notation/neume_drawing.h"
 #include "notation/page_flow.h"
 #include "notation/report_frame.h"
@@ -13,10 +14,11 @@
 
 namespace tesselo::search {
 
-void DrawMatchedNeume(int d, int r, int e, const std::string& label,
-                      const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& catalogue,
-                      float& x, float& y, notation::Canvas& canvas, bool first) {
+float DrawMatchedNeume(int d, int r, int e, const std::string& label,
+                       const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& catalogue,
+                       float& x, float& y, notation::Canvas& canvas, bool first) {
     const bool moved = notation::FlowPosition(canvas, x, y, notation::kMatchNeumeFlow);
+    float labelWidth = 0;
     if (first || moved || e == 1) {
         canvas.CurrentY = y + 250;
         if (first || moved) {
@@ -28,18 +30,21 @@ void DrawMatchedNeume(int d, int r, int e, const std::string& label,
             canvas.PrintItems({{r, notation::Separator::Semicolon}});
         }
         canvas.CurrentX = x;
+        labelWidth = canvas.TextWidth(label);
         canvas.PrintItems({{label, notation::Separator::Semicolon}});
     }
     notation::DrawNeume(neume, catalogue, canvas, x, y, false, 600);
+    return notation::ReportNeumeStep(labelWidth);
 }
 
-void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
-                      int d, float& x, float& y, notation::Canvas& canvas, bool first) {
+float DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
+                       int d, float& x, float& y, notation::Canvas& canvas, bool first) {
     const int r = chant.NeumeSeq.RecordIndexes[static_cast<std::size_t>(d - 1)];
     const int e = chant.NeumeSeq.Positions[static_cast<std::size_t>(d - 1)];
     const corpus::VerseRecord& record = chant.VerseRecords[static_cast<std::size_t>(r - 1)];
-    DrawMatchedNeume(d, r, e, record.Label, record.Neumes[static_cast<std::size_t>(e - 1)],
-                     catalogue, x, y, canvas, first);
+    return DrawMatchedNeume(d, r, e, record.Label.str(),
+                            record.Neumes[static_cast<std::size_t>(e - 1)], catalogue, x, y, canvas,
+                            first);
 }
 
 std::vector<std::size_t> MatchesInChantOrder(
@@ -140,9 +145,8 @@ void WriteMatchReport(const SearchState& state, const corpus::NeumeCatalogue& ca
             bool first = true;
             for (const int d : line.neumes) {
                 if (const MatchedNeume* kept = searchedChant.Neume(d)) {
-                    DrawMatchedNeume(kept->d, kept->r, kept->e, kept->label, kept->neume, catalogue,
-                                     x, y, canvas, first);
-                    x += 400;
+                    x += DrawMatchedNeume(kept->d, kept->r, kept->e, kept->label, kept->neume,
+                                          catalogue, x, y, canvas, first);
                     first = false;
                 }
             }

@@ -41,13 +41,14 @@ std::string MatchTotalsText(const SearchState& state);
 // match neume. A neume that opens a line (first, or moved to a new line or page) writes
 // the chant position d and its verse record's number at the left margin; one that
 // opens a line or its verse record writes the record's label under itself. The match
-// report draws its chants so, and the cluster reports their members.
-void DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
-                      int d, float& x, float& y, notation::Canvas& canvas, bool first);
+// report draws its chants so, and the cluster reports their members. Returns the step to
+// the next neume's x (notation::ReportNeumeStep of the label written, if any).
+float DrawMatchedNeume(const corpus::ChantRecord& chant, const corpus::NeumeCatalogue& catalogue,
+                       int d, float& x, float& y, notation::Canvas& canvas, bool first);
 // The same for a neume given with its place: position d, verse record r with its
 // label, place e within the record.
-void DrawMatchedNeume(int d, int r, int e, const std::string& label,
-                      const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& catalogue,
-                      float& x, float& y, notation::Canvas& canvas, bool first);
+float DrawMatchedNeume(int d, int r, int e, const std::string& label,
+                       const corpus::NeumeRecord& neume, const corpus::NeumeCatalogue& catalogue,
+                       float& x, float& y, notation::Canvas& canvas, bool first);
 
 }  // namespace tesselo::search

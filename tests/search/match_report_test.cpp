@@ -198,6 +198,28 @@ TEST(MatchReport, ALabelUnderEachNeumeThatOpensItsRecord) {
                                        {"score 7 (100 %)", 1600, 1310}}));
 }
 
+// A label wider than a neume's step moves the next neume on, so that the labels of a
+// match line never run into each other (on the recording canvas a character of the
+// 8-point font is 80 wide: "Alleluia" takes 640).
+TEST(MatchReport, ALabelWiderThanANeumeMovesTheNextOneOn) {
+    Report r({MakeChant("Lambda", {{"Alleluia", true, true, {2}},
+                                   {"Kyrie", false, false, {3}},
+                                   {"e", false, false, {4}}})},
+             {2, 3, 4}, 100);
+    RecordingCanvas window = FourthWindow();
+    WriteMatchReport(r.ws.search, r.ws.catalogue, notation::Destination::OnWindow(window));
+    std::vector<Text> labels;
+    for (const Text& t : AsTexts(Words(window))) {
+        if (t.text == "Alleluia" || t.text == "Kyrie" || t.text == "e") {
+            labels.push_back(t);
+        }
+    }
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].x, 400);
+    EXPECT_EQ(labels[1].x, 400 + 640 + 80) << "a gap after the wide label";
+    EXPECT_EQ(labels[2].x, labels[1].x + 400 + 80) << "Kyrie takes 400, the step and a gap";
+}
+
 TEST(MatchReport, AWrappedLineRepeatsItsMarginNumbersAndLabel) {
     // On a window 3000 wide a match neume past 1500 wraps: neumes at 400, 800, 1200,
     // then 600 lower from 400 again.
