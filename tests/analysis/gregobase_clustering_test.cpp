@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -21,27 +20,17 @@
 namespace tesselo::analysis {
 namespace {
 
-namespace fs = std::filesystem;
-
 class GradualeClustering : public testing::RTest {
 protected:
     // The first `count` chants of the Graduale, all selected; false when absent.
     bool Load(Workspace& ws, std::size_t count) {
-        const auto shared = tesselo::testing::SharedDataDir();
-        const auto folder = shared ? *shared / "gregobase" / "graduale-romanum-1961" : fs::path();
-        if (!shared || !fs::is_directory(folder)) {
+        std::vector<std::string> files = tesselo::testing::GradualeFiles();
+        if (files.empty()) {
             return false;
         }
         ws.catalogue = corpus::ReadNeumeCatalogueFile(
             (tesselo::testing::ProgramFolder() / "neumes.dat").string());
         parameters::FillFromNoteNumbers(ws.parameters, ws.catalogue);
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() == ".gabc") {
-                files.push_back(entry.path().string());
-            }
-        }
-        std::sort(files.begin(), files.end());
         files.resize(std::min(files.size(), count));
         std::set<std::string> taken;
         ws.corpus.Chants = corpus::ImportGabcFiles(files, ws.catalogue, taken, 32767).chants;

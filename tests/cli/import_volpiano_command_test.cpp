@@ -111,30 +111,22 @@ std::string CsvCell(const std::string& text) {
 }
 
 TEST(ImportVolpianoCommand, ImportsAVolpianoCsvOfTheGradualeWithEveryNote) {
-    const auto data = tesselo::testing::SharedDataDir();
-    const std::filesystem::path folder =
-        data ? *data / "gregobase" / "graduale-romanum-1961" : std::filesystem::path();
-    if (!data || !std::filesystem::is_directory(folder)) {
+    const std::vector<std::string> files = tesselo::testing::GradualeFiles();
+    if (files.empty()) {
         GTEST_SKIP() << "the Graduale is not in ../shared/data";
     }
     const corpus::NeumeCatalogue catalogue =
         corpus::ReadNeumeCatalogueFile((tesselo::testing::ProgramFolder() / "neumes.dat").string());
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
     std::string csv = "incipit,genre,mode,cantus_id,volpiano\n";
     std::vector<std::vector<corpus::Integer>> steps;  // per chant, the GABC import's Relpos
     int notes = 0;
-    for (const std::filesystem::path& file : files) {
+    for (const std::string& file : files) {
         if (steps.size() == 300) {
             break;
         }
         std::string bytes;
-        ASSERT_TRUE(ReadFileBytes(file.string(), bytes));
-        const corpus::gabc::Score score =
-            corpus::gabc::ParseScore(DecodeFileText(bytes), file.string());
+        ASSERT_TRUE(ReadFileBytes(file, bytes));
+        const corpus::gabc::Score score = corpus::gabc::ParseScore(DecodeFileText(bytes), file);
         std::string volpiano;
         for (const int shift : {0, 12, -12, 24}) {
             if (volpiano.empty()) {
@@ -144,7 +136,7 @@ TEST(ImportVolpianoCommand, ImportsAVolpianoCsvOfTheGradualeWithEveryNote) {
         if (volpiano.empty()) {
             continue;
         }
-        const corpus::GabcChant chant = corpus::ReadGabcFile(file.string(), catalogue);
+        const corpus::GabcChant chant = corpus::ReadGabcFile(file, catalogue);
         steps.emplace_back();
         for (const corpus::VerseRecord& record : chant.chant.VerseRecords) {
             for (const corpus::NeumeRecord& neume : record.Neumes) {

@@ -89,17 +89,10 @@ TEST(MergeCommand, TheStretchesComparedInShardsGiveTheSameResults) {
 class MergeOnTheGraduale : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const auto data = tesselo::testing::SharedDataDir();
-        const std::filesystem::path folder =
-            data ? *data / "gregobase" / "graduale-romanum-1961" : std::filesystem::path();
-        if (!data || !std::filesystem::is_directory(folder)) {
+        std::vector<std::string> files = tesselo::testing::GradualeFiles();
+        if (files.empty()) {
             GTEST_SKIP() << "the Graduale is not in ../shared/data";
         }
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            files.push_back(entry.path().string());
-        }
-        std::sort(files.begin(), files.end());
         files.resize(std::min<std::size_t>(files.size(), 40));
         std::string gabc;
         for (const auto& f : files) {

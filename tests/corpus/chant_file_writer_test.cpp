@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <set>
 
@@ -248,17 +246,9 @@ TEST(ChantFileWriter, TheGradualeSurvivesImportWriteAndReadBack) {
         GTEST_SKIP() << "no shared data";
     }
     const NeumeCatalogue& catalogue = testing::BundledCatalogue();
-    std::vector<std::filesystem::path> files;
-    for (const auto& e :
-         std::filesystem::directory_iterator(*shared / "gregobase" / "graduale-romanum-1961")) {
-        if (e.path().extension() == ".gabc") {
-            files.push_back(e.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
     std::vector<ChantRecord> chants;
-    for (const auto& f : files) {
-        chants.push_back(ReadGabcFile(f.string(), catalogue).chant);
+    for (const std::string& f : tesselo::testing::GradualeFiles()) {
+        chants.push_back(ReadGabcFile(f, catalogue).chant);
     }
     std::set<std::string> taken;
     MakeShortNamesUnique(chants, taken);

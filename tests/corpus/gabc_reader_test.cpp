@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -456,22 +455,16 @@ TEST(GabcReader, TheWholeGradualeImportsWithEveryNote) {
     if (!shared) {
         GTEST_SKIP() << "no shared data";
     }
-    const auto folder = *shared / "gregobase" / "graduale-romanum-1961";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".gabc") {
-            files.push_back(entry.path());
-        }
-    }
+    const std::vector<std::string> files = tesselo::testing::GradualeFiles();
     ASSERT_EQ(files.size(), 424u);
     int complete = 0;
-    for (const auto& file : files) {
+    for (const std::string& file : files) {
         std::string bytes;
-        ASSERT_TRUE(ReadFileBytes(file.string(), bytes));
+        ASSERT_TRUE(ReadFileBytes(file, bytes));
         const std::string text = DecodeFileText(bytes);
         GabcChant g;
         try {
-            g = ParseGabc(text, file.string(), Bundled());
+            g = ParseGabc(text, file, Bundled());
         } catch (const InputError& e) {
             ADD_FAILURE() << e.Describe();
             continue;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "corpus/catalogue_file.h"
@@ -127,25 +126,16 @@ TEST(GabcWriterTest, SaysWhenASyllableIsWiderThanTheStaff) {
 }
 
 TEST(GabcWriterTest, TheWholeGradualeComesBackChantForChant) {
-    const auto data = tesselo::testing::SharedDataDir();
-    const std::filesystem::path folder =
-        data ? *data / "gregobase" / "graduale-romanum-1961" : std::filesystem::path();
-    if (!data || !std::filesystem::is_directory(folder)) {
+    const std::vector<std::string> files = tesselo::testing::GradualeFiles();
+    if (files.empty()) {
         GTEST_SKIP() << "the Graduale is not in ../shared/data";
     }
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".gabc") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), 400u);
     int same = 0;
-    for (const std::filesystem::path& file : files) {
-        const ChantRecord chant = ReadGabcFile(file.string(), Bundled()).chant;
+    for (const std::string& file : files) {
+        const ChantRecord chant = ReadGabcFile(file, Bundled()).chant;
         const std::string difference = FirstDifference(chant, RoundTrip(chant));
-        EXPECT_EQ(difference, "") << file.filename();
+        EXPECT_EQ(difference, "") << std::filesystem::path(file).filename();
         same += difference.empty() ? 1 : 0;
     }
     EXPECT_EQ(same, static_cast<int>(files.size()));

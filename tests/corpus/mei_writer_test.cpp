@@ -80,18 +80,9 @@ TEST(MeiWriterTest, VerovioDrawsOneNeumeComponentPerNote) {
         ParseGabc("name:Small;\n%%\n(c4) Al(fg~) le(ixi/hwij) (::) lu(i) ia.(hg/f.) (::)",
                   "small.gabc", Bundled())
             .chant};
-    const auto data = tesselo::testing::SharedDataDir();
-    const std::filesystem::path graduale =
-        data ? *data / "gregobase" / "graduale-romanum-1961" : std::filesystem::path();
-    if (data && std::filesystem::is_directory(graduale)) {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(graduale)) {
-            files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        for (std::size_t i = 0; i < files.size() && chants.size() < 6; i += 70) {
-            chants.push_back(ReadGabcFile(files[i].string(), Bundled()).chant);
-        }
+    const std::vector<std::string> files = tesselo::testing::GradualeFiles();
+    for (std::size_t i = 0; i < files.size() && chants.size() < 6; i += 70) {
+        chants.push_back(ReadGabcFile(files[i], Bundled()).chant);
     }
     std::string skip;
     const std::string renderer = VerovioRenderer(skip);

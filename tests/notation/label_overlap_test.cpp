@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -21,8 +20,6 @@
 
 namespace tesselo::notation {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct TextBox {
     float left, top, right, bottom;
@@ -104,20 +101,12 @@ TEST(ChantLabels, MarksDetailsAndAnnotationsStandApart) {
 }
 
 TEST(ChantLabels, NoTwoTextsOfAGradualeChantOverprintEachOther) {
-    const auto shared = tesselo::testing::SharedDataDir();
-    const fs::path folder = shared ? *shared / "gregobase" / "graduale-romanum-1961" : fs::path();
-    if (!shared || !fs::is_directory(folder)) {
+    const std::vector<std::string> files = tesselo::testing::GradualeFiles();
+    if (files.empty()) {
         GTEST_SKIP() << "no GregoBase Graduale in ../shared/data";
     }
     const corpus::NeumeCatalogue catalogue =
         corpus::ReadNeumeCatalogueFile((tesselo::testing::ProgramFolder() / "neumes.dat").string());
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".gabc") {
-            files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
     std::set<std::string> taken;
     const auto chants = corpus::ImportGabcFiles(files, catalogue, taken, 32767).chants;
     ASSERT_GT(chants.size(), 400u);

@@ -97,23 +97,16 @@ TEST(StaffPitches, TheGradualesFirstTenChantsStandAtTheirSourcePitches) {
     if (!shared) {
         GTEST_SKIP() << "no shared data";
     }
-    const auto folder = *shared / "gregobase" / "graduale-romanum-1961";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".gabc") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
+    std::vector<std::string> files = tesselo::testing::GradualeFiles();
     ASSERT_GE(files.size(), 10u);
     files.resize(10);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(std::filesystem::path(file).filename().string());
         std::string bytes;
-        ASSERT_TRUE(ReadFileBytes(file.string(), bytes));
+        ASSERT_TRUE(ReadFileBytes(file, bytes));
         const std::string text = DecodeFileText(bytes);
-        const std::vector<int> source = SourceSteps(corpus::gabc::ParseScore(text, file.string()));
-        const corpus::ChantRecord chant = corpus::ParseGabc(text, file.string(), Bundled()).chant;
+        const std::vector<int> source = SourceSteps(corpus::gabc::ParseScore(text, file));
+        const corpus::ChantRecord chant = corpus::ParseGabc(text, file, Bundled()).chant;
 
         RecordingCanvas printer = RecordingCanvas::Printer();
         const StaffLayout layout = LayoutChantOnStaff(chant, Bundled(), printer, {}, 0);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -15,24 +13,6 @@
 #include "testing/test_paths.h"
 
 namespace tesselo::testing {
-
-namespace fs = std::filesystem;
-
-std::vector<std::string> GradualeFiles() {
-    std::vector<std::string> files;
-    const auto shared = SharedDataDir();
-    const fs::path folder = shared ? *shared / "gregobase" / "graduale-romanum-1961" : fs::path();
-    if (!shared || !fs::is_directory(folder)) {
-        return files;
-    }
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".gabc") {
-            files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 const Workspace* Graduale() {
     static const TempDir documents;

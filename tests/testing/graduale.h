@@ -1,15 +1,9 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "commands/workspace.h"
+#include "testing/test_paths.h"
 
 namespace tesselo::testing {
-
-// The GABC files of the GregoBase Graduale in ../shared/data, sorted; empty when the
-// data is absent.
-std::vector<std::string> GradualeFiles();
 
 // The Graduale imported with the bundled catalogue, every chant derived, the neume
 // parameters derived from note numbers (a type's similarity with itself is its cost,

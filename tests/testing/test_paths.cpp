@@ -1,5 +1,6 @@
 #include "testing/test_paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,23 @@ std::optional<std::filesystem::path> SharedDataDir() {
         return dir;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> GradualeFiles() {
+    std::vector<std::string> files;
+    const auto shared = SharedDataDir();
+    const std::filesystem::path folder =
+        shared ? *shared / "gregobase" / "graduale-romanum-1961" : std::filesystem::path();
+    if (!shared || !std::filesystem::is_directory(folder)) {
+        return files;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".gabc") {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 TempDir::TempDir() {

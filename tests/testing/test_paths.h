@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tesselo::testing {
 
@@ -12,6 +13,9 @@ std::filesystem::path SourceDir();
 std::filesystem::path ProgramFolder();
 // ../shared/data beside the project, when it is there.
 std::optional<std::filesystem::path> SharedDataDir();
+// The GABC files of the GregoBase Graduale in ../shared/data, sorted; empty when the
+// data is absent.
+std::vector<std::string> GradualeFiles();
 // A fresh empty folder for one test, removed when the object goes.
 class TempDir {
 public:

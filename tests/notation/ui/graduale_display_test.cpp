@@ -2,8 +2,6 @@
 // GABC importer over the bundled catalogue; skipped when the data is absent.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <set>
 
 #include "commands/chant_commands.h"
@@ -19,25 +17,15 @@
 namespace tesselo::notation::ui {
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(GradualeDisplay, TheChantWindowHoldsEveryChantOfTheGraduale) {
-    const auto shared = tesselo::testing::SharedDataDir();
-    const fs::path folder = shared ? *shared / "gregobase" / "graduale-romanum-1961" : fs::path();
-    if (!shared || !fs::is_directory(folder)) {
+    const std::vector<std::string> files = tesselo::testing::GradualeFiles();
+    if (files.empty()) {
         GTEST_SKIP() << "no GregoBase Graduale in ../shared/data";
     }
     qt::LoadNeumeFonts(tesselo::testing::ProgramFolder().string());
     Workspace ws;
     ws.catalogue =
         corpus::ReadNeumeCatalogueFile((tesselo::testing::ProgramFolder() / "neumes.dat").string());
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".gabc") {
-            files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
     std::set<std::string> taken;
     ws.corpus.Chants = corpus::ImportGabcFiles(files, ws.catalogue, taken, 32767).chants;
     for (auto& chant : ws.corpus.Chants) {
