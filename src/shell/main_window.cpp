@@ -4,8 +4,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,8 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,8 +28,6 @@
 #include "analysis/ui/plot_window.h"
 #include "commands/analysis_commands.h"
 #include "commands/chant_commands.h"
-#include "commands/export_commands.h"
-#include "commands/file_commands.h"
 #include "commands/parameter_commands.h"
 #include "commands/plot_commands.h"
 #include "commands/report_link_commands.h"
@@ -42,11 +36,7 @@
 #include "corpus/catalogue_file.h"
 #include "corpus/chant_file.h"
 #include "corpus/gabc_import.h"
-#include "corpus/ui/my_sss_model.h"
 #include "notation/qt/neume_fonts.h"
-#include "notation/qt/pdf_file.h"
-#include "notation/qt/printer_canvas.h"
-#include "notation/recording_canvas.h"
 #include "notation/ui/canvas_strip.h"
 #include "notation/ui/canvas_window.h"
 #include "notation/ui/chant_window.h"
@@ -58,9 +48,10 @@
 #include "shell/canvas_zoom_memory.h"
 #include "shell/chant_list_filter.h"
 #include "shell/help_window.h"
+#include "shell/main_window_command.h"
+#include "shell/main_window_ui.h"
 #include "shell/progress_window.h"
 #include "shell/qt_ui.h"
-#include "shell/recent_files.h"
 #include "shell/settings_panel.h"
 #include "shell/status_summary.h"
 #include "shell/twips.h"
@@ -70,74 +61,6 @@
 #include "statistics/server_connection.h"
 
 namespace tesselo::shell {
-
-// Forwards prompts to the prompt Ui and carries out the window effects here,
-// telling the prompt Ui about them too (so that a scripted Ui records them).
-class MainWindow::WindowUi : public Ui {
-public:
-    WindowUi(MainWindow& window, Ui& prompts) : w_(window), p_(prompts) {}
-    void Message(const std::string& text, const std::string& title) override {
-        p_.Message(text, title);
-    }
-    Answer AskYesNoCancel(const std::string& text) override { return p_.AskYesNoCancel(text); }
-    Answer AskChoice(const std::string& text, const std::string& yesButton,
-                     const std::string& noButton) override {
-        return p_.AskChoice(text, yesButton, noButton);
-    }
-    std::optional<std::string> OpenFile(const std::string& filter,
-                                        const std::string& folder) override {
-        auto file = p_.OpenFile(filter, folder);
-        if (file) {
-            w_.ChantFilesChosen(filter, {*file});
-        }
-        return file;
-    }
-    std::vector<std::string> OpenFiles(const std::string& filter,
-                                       const std::string& folder) override {
-        auto files = p_.OpenFiles(filter, folder);
-        w_.ChantFilesChosen(filter, files);
-        return files;
-    }
-    std::optional<std::string> SaveFile(const std::string& filter) override {
-        return p_.SaveFile(filter);
-    }
-    bool PrinterSetup() override { return p_.PrinterSetup(); }
-    void BeginBusy() override {
-        w_.BeginBusy();
-        p_.BeginBusy();
-    }
-    void EndBusy() override {
-        w_.EndBusy();
-        p_.EndBusy();
-    }
-    void CascadeWindows() override {
-        w_.MnuWCascade_Click();
-        p_.CascadeWindows();
-    }
-    void ParameterGridsReplaced() override {
-        w_.parms_->GridsReplaced();
-        w_.MnuWCascade_Click();
-        p_.ParameterGridsReplaced();
-    }
-    void FinishGridEdits() override {
-        w_.parms_->FinishEdits();
-        p_.FinishGridEdits();
-    }
-    void MenusChanged() override {
-        w_.ApplyMenus();
-        p_.MenusChanged();
-    }
-    bool RunWork(const std::string& title, const Progress&, const Work& work) override {
-        return w_.RunWork(title, work, WorkPlace::OffThread);
-    }
-    bool RunWorkHere(const std::string& title, const Progress&, const Work& work) override {
-        return w_.RunWork(title, work, WorkPlace::Here);
-    }
-
-private:
-    MainWindow& w_;
-    Ui& p_;
-};
 
 MainWindow::MainWindow(Folders folders, Ui* prompts,
                        std::unique_ptr<statistics::StatisticsServer> server)
@@ -408,27 +331,6 @@ PanelSettings MainWindow::Settings() const {
     return s;
 }
 
-template <typename F>
-void MainWindow::Command(F&& f) {
-    parms_->FinishEdits();
-    try {
-        f();
-    } catch (const std::exception& e) {
-        // A command that fails where none of its steps expected it ends with a message;
-        // the busy state has been left on the way out and the program goes on.
-        ui().Message(std::string("The command could not be completed: ") + e.what());
-    }
-    QDir::setCurrent(QString::fromStdString(ws_.folders.ProgramFolder));
-    ApplyMenus();
-    UpdateStatus();
-    // The chant window shows the chants it holds at the zoom of their view, as wide as
-    // it is, whichever command drew them.
-    if (!ws_.chantWindow.Shown.Chants.empty()) {
-        report_->SetStaffView(ws_.chantWindow.Shown.OnStaff);
-    }
-    report_->Reflow();
-}
-
 void MainWindow::BuildStatusBar() {
     chantsStatus_ = new QLabel(this);
     chantsStatus_->setObjectName("ChantsStatus");
@@ -601,250 +503,6 @@ void MainWindow::Shutdown() {
     }
 }
 
-void MainWindow::BindChantList() {
-    // A new data source drops the old row selection, as a rebound grid does.
-    auto* old = chantFilter_->sourceModel();
-    chantList_->clearSelection();
-    chantFilter_->setSourceModel(new ChantListColumns(ws_.chantList, ws_.corpus, chantFilter_));
-    delete old;
-    // The name takes the room that the mode and the office part leave.
-    QHeaderView* header = chantList_->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < chantFilter_->columnCount(); ++column) {
-        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
-    chantList_->clearSelection();
-    if (!selectionWatched_) {
-        connect(chantList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { UpdateStatus(); });
-        selectionWatched_ = true;
-    }
-}
-
-void MainWindow::MnuOpen_Click() {
-    Command([this] {
-        commands::Open(ws_, ui());
-        BindChantList();
-    });
-}
-
-void MainWindow::MnuOpenSort_Click() {
-    Command([this] {
-        commands::OpenSorted(ws_, ui(), *server_);
-        BindChantList();
-    });
-}
-
-void MainWindow::ChantFilesChosen(const std::string& filter,
-                                  const std::vector<std::string>& files) {
-    if (filter != corpus::kChantFileFilter && filter != corpus::kGabcFilter) {
-        return;
-    }
-    if (!files.empty()) {
-        ShowCurrentFile(files.size() == 1 ? QString::fromStdString(files.front())
-                                          : QString("%1 files").arg(files.size()));
-    }
-    for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        RecentFiles().Add(QString::fromStdString(*file));
-    }
-}
-
-void MainWindow::ShowCurrentFile(const QString& file) {
-    const QFileInfo info(file);
-    fileStatus_->setText(info.exists() ? info.fileName() : file);
-    fileStatus_->setToolTip(file);
-}
-
-void MainWindow::FillRecentMenu() {
-    recentMenu_->clear();
-    const QStringList files = RecentFiles().List();
-    if (files.isEmpty()) {
-        recentMenu_->addAction("(none)")->setEnabled(false);
-        return;
-    }
-    for (const QString& file : files) {
-        QAction* a = recentMenu_->addAction(QFileInfo(file).fileName());
-        a->setToolTip(file);
-        a->setStatusTip(file);
-        connect(a, &QAction::triggered, this, [this, file] { OpenGivenFiles({file}); });
-    }
-}
-
-void MainWindow::OpenGivenFiles(const QStringList& files) {
-    Command([&] {
-        std::vector<std::string> paths;
-        for (const QString& file : files) {
-            if (!QFileInfo(file).isFile()) {
-                RecentFiles().Remove(file);
-                ui().Message("The file " + file.toStdString() + " no longer exists.");
-                continue;
-            }
-            RecentFiles().Add(file);
-            paths.push_back(file.toStdString());
-        }
-        if (paths.empty()) {
-            return;
-        }
-        commands::OpenGivenFiles(ws_, ui(), paths);
-        BindChantList();
-        ShowCurrentFile(paths.size() == 1 ? QString::fromStdString(paths.front())
-                                          : QString("%1 files").arg(paths.size()));
-    });
-}
-
-// Chant and GABC files dropped on the window are opened as a recent file is.
-static QStringList DroppedChantFiles(const QMimeData* mime) {
-    QStringList files;
-    if (mime == nullptr || !mime->hasUrls()) {
-        return files;
-    }
-    for (const QUrl& url : mime->urls()) {
-        const QString path = url.toLocalFile();
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (!path.isEmpty() && (suffix == "cht" || suffix == "gabc")) {
-            files << path;
-        }
-    }
-    return files;
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!busy_ && !DroppedChantFiles(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
-    }
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-    const QStringList files = DroppedChantFiles(event->mimeData());
-    if (busy_ || files.isEmpty()) {
-        return;
-    }
-    event->acceptProposedAction();
-    OpenGivenFiles(files);
-}
-
-void MainWindow::MnuImportGabc_Click() {
-    Command([this] {
-        commands::ImportGabc(ws_, ui());
-        BindChantList();
-    });
-}
-
-void MainWindow::MnuImportVolpiano_Click() {
-    Command([this] {
-        commands::ImportVolpiano(ws_, ui());
-        BindChantList();
-    });
-}
-
-void MainWindow::MnuExportSel_Click() {
-    Command([this] { commands::ExportSelectedChants(ws_, ui(), Settings()); });
-}
-
-void MainWindow::MnuSaveReportCsv_Click() {
-    // The table of the report window in front: a cluster report, else the matches.
-    const QMdiSubWindow* active = mdi_->activeSubWindow();
-    const QWidget* front = active != nullptr ? active->widget() : nullptr;
-    const commands::ReportTable table =
-        front != nullptr && front == reports_[1]   ? commands::ReportTable::AllClusters
-        : front != nullptr && front == reports_[2] ? commands::ReportTable::RepresentativeClusters
-                                                   : commands::ReportTable::Matches;
-    Command([this, table] { commands::SaveReportCsv(ws_, ui(), table); });
-}
-
-template <typename F>
-void MainWindow::Print(F&& print) {
-    // Without a printer (and without a file chosen in Print setup) the job goes to a
-    // PDF in the documents folder, and the user is told where.
-    const bool toDefaultFile =
-        printer_.outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty();
-    QString defaultFile;
-    if (toDefaultFile) {
-        const QDir documents(QString::fromStdString(ws_.folders.DocumentsFolder));
-        defaultFile = documents.filePath("Tesselo print.pdf");
-        for (int n = 2; QFileInfo::exists(defaultFile); ++n) {
-            defaultFile = documents.filePath("Tesselo print " + QString::number(n) + ".pdf");
-        }
-        printer_.setOutputFormat(QPrinter::PdfFormat);
-        printer_.setOutputFileName(defaultFile);
-    }
-    // The file of the first job is read when that job begins: PrintAnalysis shows the
-    // print dialog first, and the later jobs are named after the file chosen there.
-    QString file = printer_.outputFileName();
-    int job = 0;
-    bool refused = false;
-    std::vector<std::string> failures;
-    std::unique_ptr<notation::qt::PdfFile> pdf;
-    std::unique_ptr<notation::Canvas> canvas;
-    // A job that a cancel in the progress window cut short (the last one begun) is
-    // dropped: its PDF is not written and a printer's job is aborted.
-    workCancelled_ = false;
-    auto endJob = [&] {
-        const bool cancelled = workCancelled_;
-        const auto* printer = dynamic_cast<notation::qt::PrinterCanvas*>(canvas.get());
-        const bool printed = !cancelled && printer != nullptr && printer->Ok();
-        if (cancelled && !pdf && canvas) {
-            printer_.abort();
-        }
-        canvas.reset();
-        if (pdf) {
-            if (!pdf->Save(printed) && !cancelled) {
-                failures.push_back(pdf->Failure());
-            }
-            pdf.reset();
-        } else if (job > 0 && !printed && !cancelled) {
-            refused = true;
-        }
-    };
-    auto nextJob = [&]() -> notation::Canvas& {
-        endJob();
-        if (++job == 1) {
-            file = printer_.outputFileName();
-        }
-        if (file.isEmpty()) {
-            canvas = std::make_unique<notation::qt::PrinterCanvas>(printer_);
-            return *canvas;
-        }
-        QString name = file;
-        if (job > 1) {
-            const QFileInfo info(file);
-            name = info.dir().filePath(info.completeBaseName() + "-" + QString::number(job) + "." +
-                                       info.suffix());
-        }
-        // A file is written through a checked PDF writer with the printer's page
-        // layout, so a full disk leaves no partial file and is reported.
-        pdf = std::make_unique<notation::qt::PdfFile>(name.toStdString(),
-                                                      printer_.docName().toStdString());
-        if (pdf->Open(printer_.pageLayout(), printer_.resolution())) {
-            canvas = std::make_unique<notation::qt::PrinterCanvas>(*pdf->Writer());
-        } else {
-            canvas = std::make_unique<notation::RecordingCanvas>(
-                notation::RecordingCanvas::Kind::Printer, notation::kPdfPrintableWidth,
-                notation::kPdfPrintableHeight);
-        }
-        return *canvas;
-    };
-    print(nextJob);
-    endJob();
-    printer_.setOutputFileName(toDefaultFile && file == defaultFile ? QString() : file);
-    if (!failures.empty()) {
-        std::string text = "The print could not be saved:";
-        for (const std::string& f : failures) {
-            text += "\n" + f;
-        }
-        ui().Message(text + ".");
-    } else if (toDefaultFile && file == defaultFile && job > 0 && QFileInfo::exists(defaultFile)) {
-        ui().Message("No printer is set up, so the print went to " + file.toStdString() +
-                     (job > 1 ? " (and the files numbered after it)" : "") + ".");
-    }
-    if (refused) {
-        ui().Message("The printer " + printer_.printerName().toStdString() +
-                     " could not print. Choose another printer, or print to a file, with File > "
-                     "Print setup.");
-    }
-}
-
 void MainWindow::MnuDisplay_Click() {
     Command([this] {
         report_->SetStaffView(false);
@@ -859,19 +517,6 @@ void MainWindow::MnuDisplaySel_Click() {
         commands::DisplaySelectedChants(ws_, ui(), Settings(), *report_);
     });
 }
-void MainWindow::MnuPrint_Click() {
-    Command([this] {
-        Print([this](const auto& job) { commands::PrintChant(ws_, ui(), Settings(), job()); });
-    });
-}
-void MainWindow::MnuPrintSel_Click() {
-    Command([this] {
-        Print([this](const auto& job) {
-            commands::PrintSelectedChants(ws_, ui(), Settings(), job());
-        });
-    });
-}
-
 void MainWindow::MnuDisplayStaff_Click() {
     Command([this] {
         report_->SetStaffView(true);
@@ -886,20 +531,6 @@ void MainWindow::MnuDisplaySelStaff_Click() {
         commands::DisplaySelectedChantsOnStaff(ws_, ui(), Settings(), *report_);
     });
 }
-void MainWindow::MnuPrintStaff_Click() {
-    Command([this] {
-        Print(
-            [this](const auto& job) { commands::PrintChantOnStaff(ws_, ui(), Settings(), job()); });
-    });
-}
-void MainWindow::MnuPrintSelStaff_Click() {
-    Command([this] {
-        Print([this](const auto& job) {
-            commands::PrintSelectedChantsOnStaff(ws_, ui(), Settings(), job());
-        });
-    });
-}
-
 void MainWindow::MnuRequest_Click() {
     Command([this] {
         // A window with what the analysis is doing and a Cancel button; a cancel leaves
@@ -939,12 +570,6 @@ void MainWindow::RedrawPlots() {
     }
 }
 
-void MainWindow::MnuPrintAnalysis_Click() {
-    Command([this] {
-        Print([this](const auto& job) { commands::PrintAnalysis(ws_, ui(), Settings(), job); });
-    });
-}
-
 void MainWindow::MnuDendrogram_Click() {
     Command([this] {
         commands::ShowClusterPlot(ws_, ui(), *server_, analysis::ClusterPlot::Dendrogram,
@@ -956,16 +581,6 @@ void MainWindow::MnuHeatMap_Click() {
         commands::ShowClusterPlot(ws_, ui(), *server_, analysis::ClusterPlot::HeatMap, *plots_[1]);
     });
 }
-void MainWindow::PrintPlot(const analysis::ui::PlotWindow& window) {
-    if (window.PictureBytes().empty()) {
-        return;
-    }
-    Print([&](const auto& job) {
-        commands::PrintPicture(window.PictureBytes(), window.Picture().width(),
-                               window.Picture().height(), job());
-    });
-}
-
 void MainWindow::MnuReadPattern_Click() {
     Command([this] { commands::ReadSearchPattern(ws_, ui(), picture2_->Canvas()); });
 }
@@ -987,11 +602,6 @@ void MainWindow::MnuSearchPatt_Click() {
         }
     });
 }
-void MainWindow::MnuPrintMatches_Click() {
-    Command(
-        [this] { Print([this](const auto& job) { commands::PrintMatches(ws_, ui(), job()); }); });
-}
-
 void MainWindow::MnuOpenParms_Click() {
     Command([this] { commands::OpenParameters(ws_, ui()); });
 }
@@ -1026,11 +636,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     panel_->Remember();
     Shutdown();
     event->accept();
-}
-
-void MainWindow::MnuPrtSet_Click() {
-    ui().PrinterSetup();
-    QDir::setCurrent(QString::fromStdString(ws_.folders.ProgramFolder));
 }
 
 void MainWindow::MnuExit_Click() { close(); }
