@@ -1,7 +1,5 @@
 #include "shell/main_window_ui.h"
 
-#include <QMdiSubWindow>
-
 #include "parameters/ui/parameters_window.h"
 
 namespace tesselo::shell {

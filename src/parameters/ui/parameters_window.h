@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -10,7 +11,6 @@
 class QLabel;
 class QTabWidget;
 class QMdiArea;
-class QMdiSubWindow;
 
 namespace tesselo::parameters {
 
