@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <limits>
 
@@ -55,6 +56,17 @@ QString ProgressWindow::Describe(std::string_view phase, std::size_t done, std::
 void ProgressWindow::Show(std::string_view phase, std::size_t done, std::size_t total) {
     if (!cancel_.load()) {
         dialog_->setLabelText(Describe(phase, done, total));
+    }
+    // A phase of one step (a save, the clustering in R) can say nothing of how far it has
+    // come: the bar shows that work goes on instead of standing at 0 %. The bar is set
+    // itself, since the dialog's own setRange would reset the dialog.
+    auto* bar = dialog_->findChild<QProgressBar*>();
+    const bool oneStep = total == 1 && done == 0;
+    if (bar != nullptr && oneStep != (bar->maximum() == 0)) {
+        bar->setRange(0, oneStep ? 0 : kBarSteps);
+    }
+    if (oneStep) {
+        return;
     }
     const double share = total == 0 ? 0.0 : static_cast<double>(done) / static_cast<double>(total);
     dialog_->setValue(static_cast<int>(share * kBarSteps));

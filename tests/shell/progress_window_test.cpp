@@ -38,6 +38,27 @@ TEST(ProgressWindow, ReportsLetEventsThroughAndCancelReachesTheCommand) {
     EXPECT_TRUE(window.WasCancelled());
 }
 
+// A phase of one step shows a busy bar, not 0 %; a counted phase after it a share again.
+TEST(ProgressWindow, APhaseOfOneStepShowsABusyBar) {
+    ProgressWindow window(nullptr, "Request");
+    const Progress progress = window.ForCommand();
+    progress.Report("comparison", 10, 40);
+    EXPECT_GT(window.Dialog()->maximum(), 0);
+    const int quarter = window.Dialog()->value();
+    EXPECT_EQ(quarter, window.Dialog()->maximum() / 4);
+    progress.Report("saves", 0, 1);
+    EXPECT_EQ(window.Dialog()->labelText(), "Saves");
+    EXPECT_EQ(window.Dialog()->minimum(), 0);
+    EXPECT_EQ(window.Dialog()->maximum(), 0) << "busy";
+    // A cancel while the bar is busy stays a cancel when the counted phase follows.
+    QTest::mouseClick(window.Dialog()->findChild<QPushButton*>(), Qt::LeftButton);
+    progress.Report("reports", 1, 4);
+    EXPECT_EQ(window.Dialog()->maximum(), quarter * 4);
+    EXPECT_EQ(window.Dialog()->value(), quarter);
+    EXPECT_TRUE(progress.Cancelled());
+    EXPECT_TRUE(window.Dialog()->wasCanceled());
+}
+
 TEST_F(ShellTest, CancelDuringARequestLeavesTheLastAnalysisAsItWas) {
     MainWindow& w = Window();
     ASSERT_TRUE(w.Startup());
