@@ -49,9 +49,9 @@ struct ComparisonOutcome {
 // is aligned once (the scores are those of aligning every pair).
 //
 // On the Melody basis a unit's stretch is the steps between the notes of its neumes
-// (its chant's MelodySeq), aligned under `parameters`, the melodic weights; the matches
-// are then given as the neumes that hold their notes (search::NeumePairsOfSteps), so
-// that stretches and reports stay in neume positions.
+// (its chant's MelodySeq, built beforehand: corpus::BuildMelodicSequences), aligned under
+// `parameters`, the melodic weights; the matches are then given as the neumes that hold their notes
+// (search::NeumePairsOfSteps), so that stretches and reports stay in neume positions.
 ComparisonOutcome ComparePairs(AnalysisState& state, const corpus::Corpus& corpus,
                                const parameters::MatchingParameters& parameters, Metric metric,
                                int similarCut, int threads = 0, const Progress& progress = {},

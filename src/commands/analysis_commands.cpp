@@ -11,6 +11,7 @@
 #include "analysis/pairwise_comparison.h"
 #include "commands/parameter_commands.h"
 #include "corpus/chant_list.h"
+#include "corpus/chant_structure.h"
 
 namespace tesselo::commands {
 namespace {
@@ -47,8 +48,18 @@ const parameters::MatchingParameters& WeightsOf(const Workspace& ws, Basis basis
     return basis == Basis::Melody ? ws.melody : ws.parameters;
 }
 
-// Takes the grids of the basis's weights back before they are used.
-void TakeWeightsFromGrids(Workspace& ws, Ui& ui, Basis basis) {
+// Chants load without their melodic sequences: a comparison on Melody builds those not
+// built yet (they are kept).
+void BuildSequencesOfBasis(Workspace& ws, Basis basis) {
+    if (basis == Basis::Melody) {
+        corpus::BuildMelodicSequences(ws.corpus.Chants);
+    }
+}
+
+// Takes the grids of the basis's weights back before they are used, and builds what the
+// basis compares.
+void PrepareBasis(Workspace& ws, Ui& ui, Basis basis) {
+    BuildSequencesOfBasis(ws, basis);
     if (basis == Basis::Melody) {
         TakeMelodicWeightsFromGrids(ws, ui);
     } else {
@@ -252,7 +263,7 @@ AnalysisOutcome Request(Workspace& ws, Ui& ui, statistics::StatisticsServer& ser
                         const PanelSettings& settings, AnalysisWindows windows,
                         const AnalysisRun& run) {
     const BusyScope busy(ui);
-    TakeWeightsFromGrids(ws, ui, settings.basis);
+    PrepareBasis(ws, ui, settings.basis);
     return GuardMemory(ui, [&](std::string& step) {
         return RequestSteps(ws, ui, server, settings, windows, run, step);
     });
@@ -261,7 +272,7 @@ AnalysisOutcome Request(Workspace& ws, Ui& ui, statistics::StatisticsServer& ser
 AnalysisOutcome CompareShard(Workspace& ws, Ui& ui, const PanelSettings& settings, int shard,
                              int shards, analysis::PairBlock& block, const AnalysisRun& run) {
     const BusyScope busy(ui);
-    TakeWeightsFromGrids(ws, ui, settings.basis);
+    PrepareBasis(ws, ui, settings.basis);
     return GuardMemory(ui, [&](std::string& step) -> AnalysisOutcome {
         step = "comparison";
         corpus::ReadChantSelection(ws.corpus, settings.selectedRows);
@@ -281,6 +292,7 @@ AnalysisOutcome CompareShard(Workspace& ws, Ui& ui, const PanelSettings& setting
 
 AnalysisOutcome ClusterMatches(Workspace& ws, Ui& ui, statistics::StatisticsServer& server,
                                const PanelSettings& settings, const AnalysisRun& run) {
+    BuildSequencesOfBasis(ws, settings.basis);  // the stretches are compared again
     return GuardMemory(ui, [&](std::string& step) {
         return ClusterSteps(ws, ws.analysis, ui, server, settings, run, step);
     });

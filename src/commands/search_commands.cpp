@@ -3,6 +3,7 @@
 #include "commands/parameter_commands.h"
 #include "common/log.h"
 #include "corpus/chant_list.h"
+#include "corpus/chant_structure.h"
 #include "notation/highlighting.h"
 #include "search/match_report.h"
 #include "search/pattern_search.h"
@@ -73,6 +74,10 @@ void SearchSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     WriteLog(ws.folders, logLine);
     const BusyScope busy(ui);
     corpus::ReadChantSelection(ws.corpus, panel.selectedRows);
+    if (melody || withText) {
+        // Chants are loaded without their melodic sequences; built once, they are kept.
+        corpus::BuildMelodicSequences(ws.corpus.Chants);
+    }
     if (melody) {
         TakeMelodicWeightsFromGrids(ws, ui);
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "corpus/melodic_sequence.h"
 
@@ -100,30 +101,55 @@ void BuildChantStructure(ChantRecord& chant) {
     }
     chant.NeumeSeq = std::move(neumes);
     chant.NoteSeq = std::move(notes);
-    chant.MelodySeq = MelodicSequenceOf(chant);
+    // The melodic sequence is built only when asked for (BuildMelodicSequences); one
+    // of the records as they were would no longer fit.
+    chant.MelodySeq = {};
 }
 
-void BuildChantStructures(std::span<ChantRecord> chants) {
+namespace {
+
+// Calls work(from, to) on blocks of the chants, on several threads when there are many.
+template <typename Work>
+void ForBlocksOfChants(std::span<ChantRecord> chants, const Work& work) {
     // Each thread takes a block of at least this many chants.
     constexpr std::size_t kChantsPerThread = 512;
     const std::size_t threads = std::min<std::size_t>(
         {std::max(1U, std::thread::hardware_concurrency()), 8, chants.size() / kChantsPerThread});
-    auto build = [chants](std::size_t from, std::size_t to) {
+    if (threads <= 1) {
+        work(0, chants.size());
+        return;
+    }
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 0; t < threads; ++t) {
+        pool.emplace_back(work, t * chants.size() / threads, (t + 1) * chants.size() / threads);
+    }
+}
+
+}  // namespace
+
+void BuildChantStructures(std::span<ChantRecord> chants) {
+    ForBlocksOfChants(chants, [chants](std::size_t from, std::size_t to) {
         for (std::size_t c = from; c < to; ++c) {
             if (!chants[c].Derived) {
                 BuildChantStructure(chants[c]);
                 chants[c].Derived = true;
             }
         }
-    };
-    if (threads <= 1) {
-        build(0, chants.size());
-        return;
-    }
-    std::vector<std::jthread> pool;
-    for (std::size_t t = 0; t < threads; ++t) {
-        pool.emplace_back(build, t * chants.size() / threads, (t + 1) * chants.size() / threads);
-    }
+    });
+}
+
+bool HasMelodicSequence(const ChantRecord& chant) {
+    return chant.Derived && chant.MelodySeq.NoteNeumes.size() == chant.NoteSeq.size();
+}
+
+void BuildMelodicSequences(std::span<ChantRecord> chants) {
+    ForBlocksOfChants(chants, [chants](std::size_t from, std::size_t to) {
+        for (std::size_t c = from; c < to; ++c) {
+            if (chants[c].Derived && !HasMelodicSequence(chants[c])) {
+                chants[c].MelodySeq = MelodicSequenceOf(chants[c]);
+            }
+        }
+    });
 }
 
 }  // namespace tesselo::corpus

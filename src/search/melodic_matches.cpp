@@ -60,16 +60,21 @@ NoteRange NotesOfStepsB(const alignment::AlignmentPairs& stepPairs, std::size_t 
 }
 
 std::vector<NoteRange> NotesOfNeumes(const corpus::ChantRecord& chant) {
-    const auto& noteNeumes = chant.MelodySeq.NoteNeumes;
+    // The neumes and their notes counted in reading order, as the NeumeSeq and the
+    // NoteSeq run; a neume without notes keeps an empty range.
     std::vector<NoteRange> neumeNotes(chant.NeumeSeq.size() + 1);
-    for (std::size_t n = 0; n < noteNeumes.size(); ++n) {
-        const auto d = static_cast<std::size_t>(noteNeumes[n]);
-        if (d >= neumeNotes.size()) {
-            continue;
+    std::size_t neume = 0;
+    std::int32_t note = 0;
+    for (const corpus::VerseRecord& record : chant.VerseRecords) {
+        for (const corpus::NeumeRecord& n : record.Neumes) {
+            if (++neume >= neumeNotes.size()) {
+                return neumeNotes;  // a chant not derived
+            }
+            if (!n.Notes.empty()) {
+                neumeNotes[neume] = {note + 1, note + static_cast<std::int32_t>(n.Notes.size())};
+                note += static_cast<std::int32_t>(n.Notes.size());
+            }
         }
-        NoteRange& r = neumeNotes[d];
-        r.first = r.first == 0 ? static_cast<std::int32_t>(n + 1) : r.first;
-        r.last = static_cast<std::int32_t>(n + 1);
     }
     return neumeNotes;
 }

@@ -32,7 +32,8 @@ struct SearchRequest {
     int findCutoff = 15;
     bool matchPhrases = false;
     // Melody aligns the pattern's steps with each chant's MelodySeq under the melodic
-    // weights, and gives each match as the chant neumes that hold its notes.
+    // weights, and gives each match as the chant neumes that hold its notes. Melody and
+    // a text read the MelodySeq, which the caller builds (corpus::BuildMelodicSequences).
     Basis basis = Basis::Neumes;
     const parameters::MatchingParameters* melody = nullptr;  // the melodic weights
     // Words the matches must lie under; alone (no pattern), each place where the

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/pairwise_comparison.h"
 #include "analysis_fixtures.h"
 #include "commands/analysis_commands.h"
+#include "corpus/chant_structure.h"
+#include "corpus/melodic_sequence.h"
 #include "notation/recording_canvas.h"
 
 namespace tesselo::analysis {
@@ -71,6 +75,32 @@ TEST_F(RequestTest, AComparisonThatCannotRunLeavesTheLastAnalysis) {
     EXPECT_EQ(ws.analysis.PairScores.cells, before.PairScores.cells);
     EXPECT_EQ(ws.analysis.ClusterLabels, before.ClusterLabels);
     EXPECT_EQ(ui.events.back(), "idle");
+}
+
+// Chants load without their melodic sequences: a request on Melody builds them, also for
+// a chant added after the last request, and keeps them.
+TEST_F(RequestTest, AMelodyRequestBuildsTheMelodicSequencesOfEveryChant) {
+    const auto built = [&] {
+        return std::all_of(
+            ws.corpus.Chants.begin(), ws.corpus.Chants.end(), [](const corpus::ChantRecord& c) {
+                return corpus::HasMelodicSequence(c) && c.MelodySeq == corpus::MelodicSequenceOf(c);
+            });
+    };
+    ASSERT_FALSE(built());
+    PanelSettings settings;
+    settings.metric = Metric::AlignAll;
+    settings.basis = Basis::Neumes;
+    Run(settings);
+    EXPECT_FALSE(built()) << "the Neumes basis reads none";
+    settings.basis = Basis::Melody;
+    Run(settings);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    EXPECT_TRUE(built());
+    ws.corpus.Chants.push_back(MakeChant("Third", "T", {{"a", true, true, {3, 2, 1}}}));
+    ASSERT_FALSE(built());
+    Run(settings);
+    EXPECT_TRUE(built());
+    EXPECT_EQ(ws.analysis.UnitTable.size(), 3u);
 }
 
 TEST_F(RequestTest, AlignAllMakesNoAlignedPrint) {

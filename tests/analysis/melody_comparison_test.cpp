@@ -73,6 +73,8 @@ corpus::ChantRecord RegroupedAndTransposed(const corpus::ChantRecord& chant,
         }
     }
     corpus::BuildChantStructure(out);
+    out.Derived = true;
+    corpus::BuildMelodicSequences({&out, 1});
     return out;
 }
 
@@ -92,6 +94,7 @@ Workspace Versions(const Workspace& graduale, std::size_t count) {
         ws.corpus.Chants.push_back(chant);
         ws.corpus.Chants.push_back(RegroupedAndTransposed(chant, ws.catalogue));
     }
+    corpus::BuildMelodicSequences(ws.corpus.Chants);
     ws.corpus.Selected.assign(ws.corpus.Chants.size(), true);
     return ws;
 }
@@ -163,6 +166,8 @@ TEST(MelodyComparison, MatchingSubsequencesOfStepsAreGivenAsTheNeumesOfTheirNote
                                                   "t.gabc", ws.catalogue)
                                     .chant;
         corpus::BuildChantStructure(c);
+        c.Derived = true;
+        corpus::BuildMelodicSequences({&c, 1});
         return c;
     };
     // f g a g f in neumes (f) (gh) (gf), and after a d in (d) (fgh) (g) (f).

@@ -279,6 +279,7 @@ TEST(ComparePairs, AUnitTooLongForTheEngineIsRefusedBeforeAnything) {
         neume.Notes.resize(2);
     }
     corpus::BuildChantStructure(steps.corpus.Chants[1]);
+    corpus::BuildMelodicSequences(steps.corpus.Chants);
     ASSERT_EQ(steps.corpus.Chants[1].NoteSeq.size(), 12000u);
     parameters::MatchingParameters melody;
     parameters::FillMelodicDefaults(melody);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corpus/melodic_sequence.h"
 #include "corpus_fixtures.h"
 
 namespace tesselo::corpus {
@@ -130,6 +131,35 @@ TEST(BuildChantStructure, BuildingAgainGivesTheSameResult) {
     const ChantRecord once = chant;
     BuildChantStructure(chant);
     EXPECT_EQ(chant, once);
+}
+
+// The structure leaves the melodic sequence to BuildMelodicSequences, which builds it for
+// the derived chants (on several threads when there are many) and keeps it; deriving a
+// chant again drops it, so that one of the records as they were is never read.
+TEST(BuildMelodicSequences, BuildsTheSequenceOfEveryDerivedChantOnceAndKeepsIt) {
+    std::vector<ChantRecord> chants;
+    for (int c = 0; c < 3000; ++c) {
+        chants.push_back(MakeChant("c" + std::to_string(c), {{true, c % 4, 1 + c % 3}}));
+    }
+    BuildChantStructures(std::span(chants).first(2000));
+    for (const ChantRecord& chant : chants) {
+        ASSERT_TRUE(chant.MelodySeq.NoteNeumes.empty());
+    }
+    BuildMelodicSequences(chants);
+    for (std::size_t c = 0; c < chants.size(); ++c) {
+        const bool derived = c < 2000;
+        ASSERT_EQ(HasMelodicSequence(chants[c]), derived) << "chant " << c;
+        const MelodicSequence expected = derived ? MelodicSequenceOf(chants[c]) : MelodicSequence{};
+        ASSERT_EQ(chants[c].MelodySeq, expected) << "chant " << c;
+    }
+    EXPECT_FALSE(chants[1].MelodySeq.NoteNeumes.empty()) << "a chant with notes";
+
+    ChantRecord& edited = chants[2];  // two neumes of three notes
+    edited.VerseRecords[0].Neumes.pop_back();
+    BuildChantStructure(edited);
+    EXPECT_FALSE(HasMelodicSequence(edited)) << "derived again: the old sequence is gone";
+    BuildMelodicSequences({&edited, 1});
+    EXPECT_EQ(edited.MelodySeq, MelodicSequenceOf(edited));
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ const NeumeCatalogue& Bundled() {
 ChantRecord FromGabc(const std::string& body) {
     ChantRecord chant = ParseGabc("name:Test;\n%%\n" + body, "test.gabc", Bundled()).chant;
     BuildChantStructure(chant);
+    chant.Derived = true;
+    BuildMelodicSequences({&chant, 1});
     return chant;
 }
 

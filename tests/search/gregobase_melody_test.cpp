@@ -10,6 +10,7 @@
 #include <map>
 
 #include "common/text_decoding.h"
+#include "corpus/chant_structure.h"
 #include "corpus/gabc_score.h"
 #include "corpus/melodic_sequence.h"
 #include "search/pattern_search.h"
@@ -145,6 +146,7 @@ SearchState SearchFor(const Workspace& ws, const Formula& formula, int cutoff) {
     }
     state.PatternDefined = true;
     corpus::Corpus corpus = ws.corpus;
+    corpus::BuildMelodicSequences(corpus.Chants);
     corpus.Selected.assign(corpus.Chants.size(), true);
     SearchRequest request;
     request.findCutoff = cutoff;
