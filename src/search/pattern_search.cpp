@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "alignment/next_best.h"
 #include "corpus/melodic_sequence.h"
@@ -129,27 +130,30 @@ void MatchWordsAlone(SearchState& state, int c, const corpus::ChantRecord& chant
     state.MatchFound[chantIndex] = !state.ChantMatches[chantIndex].empty();
 }
 
-// Turns the step matches SearchChant left for chant c into matches of neumes with
-// their notes, keeping only those under the words when places is given.
-void MapMelodicMatches(SearchState& state, int c, const corpus::ChantRecord& chant,
-                       const MelodicPatternSteps& pattern,
-                       const std::optional<std::vector<NoteRange>>& places) {
+// Whether the notes lie under one of the places where the words stand.
+bool UnderWords(const std::vector<NoteRange>& places, const NoteRange& notes) {
+    return std::any_of(places.begin(), places.end(), [&](const NoteRange& p) {
+        return p.first <= notes.first && notes.last <= p.last;
+    });
+}
+
+// A match as it is kept: its pairs of neumes and the notes it holds.
+using KeptMatch = std::pair<alignment::AlignmentPairs, NoteRange>;
+
+// Replaces the matches of chant c, in order, by what `keep` makes of each (nothing: the
+// match is dropped), with their scores and notes.
+template <typename Keep>
+void RemakeMatches(SearchState& state, int c, Keep keep) {
     const auto chantIndex = static_cast<std::size_t>(c - 1);
     std::vector<alignment::AlignmentPairs> matches;
     std::vector<double> scores;
     std::vector<NoteRange> notes;
     for (std::size_t k = 0; k < state.ChantMatches[chantIndex].size(); ++k) {
-        const alignment::AlignmentPairs& steps = state.ChantMatches[chantIndex][k];
-        const NoteRange range = NotesOfStepsB(steps);
-        if (places && std::none_of(places->begin(), places->end(), [&](const NoteRange& p) {
-                return p.first <= range.first && range.last <= p.last;
-            })) {
-            continue;
+        if (std::optional<KeptMatch> kept = keep(state.ChantMatches[chantIndex][k])) {
+            matches.push_back(std::move(kept->first));
+            scores.push_back(state.MatchScores[chantIndex][k]);
+            notes.push_back(kept->second);
         }
-        matches.push_back(
-            NeumePairsOfSteps(steps, {pattern.noteNeumes, 0}, {chant.MelodySeq.NoteNeumes, 0}));
-        scores.push_back(state.MatchScores[chantIndex][k]);
-        notes.push_back(range);
     }
     state.MatchFound[chantIndex] = !matches.empty();
     state.ChantMatches[chantIndex] = std::move(matches);
@@ -157,29 +161,34 @@ void MapMelodicMatches(SearchState& state, int c, const corpus::ChantRecord& cha
     state.MatchNotes[chantIndex] = std::move(notes);
 }
 
+// Turns the step matches SearchChant left for chant c into matches of neumes with
+// their notes, keeping only those under the words when places is given.
+void MapMelodicMatches(SearchState& state, int c, const corpus::ChantRecord& chant,
+                       const MelodicPatternSteps& pattern,
+                       const std::optional<std::vector<NoteRange>>& places) {
+    RemakeMatches(
+        state, c, [&](const alignment::AlignmentPairs& steps) -> std::optional<KeptMatch> {
+            const NoteRange range = NotesOfStepsB(steps);
+            if (places && !UnderWords(*places, range)) {
+                return std::nullopt;
+            }
+            return KeptMatch{
+                NeumePairsOfSteps(steps, {pattern.noteNeumes, 0}, {chant.MelodySeq.NoteNeumes, 0}),
+                range};
+        });
+}
+
 // Keeps the neume matches of chant c whose notes lie under the words.
 void KeepMatchesUnderWords(SearchState& state, int c, const corpus::ChantRecord& chant,
                            const std::vector<NoteRange>& places) {
-    const auto chantIndex = static_cast<std::size_t>(c - 1);
     const std::vector<NoteRange> neumeNotes = NotesOfNeumes(chant);
-    std::vector<alignment::AlignmentPairs> matches;
-    std::vector<double> scores;
-    std::vector<NoteRange> notes;
-    for (std::size_t k = 0; k < state.ChantMatches[chantIndex].size(); ++k) {
-        const NoteRange range = NotesOfNeumePairsB(state.ChantMatches[chantIndex][k], neumeNotes);
-        if (range.first == 0 || std::none_of(places.begin(), places.end(), [&](const NoteRange& p) {
-                return p.first <= range.first && range.last <= p.last;
-            })) {
-            continue;
+    RemakeMatches(state, c, [&](alignment::AlignmentPairs& match) -> std::optional<KeptMatch> {
+        const NoteRange range = NotesOfNeumePairsB(match, neumeNotes);
+        if (range.first == 0 || !UnderWords(places, range)) {
+            return std::nullopt;
         }
-        matches.push_back(std::move(state.ChantMatches[chantIndex][k]));
-        scores.push_back(state.MatchScores[chantIndex][k]);
-        notes.push_back(range);
-    }
-    state.MatchFound[chantIndex] = !matches.empty();
-    state.ChantMatches[chantIndex] = std::move(matches);
-    state.MatchScores[chantIndex] = std::move(scores);
-    state.MatchNotes[chantIndex] = std::move(notes);
+        return KeptMatch{std::move(match), range};
+    });
 }
 
 }  // namespace
