@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/cluster_plots.h"
+#include "analysis/plot_window_port.h"
 #include "commands/workspace.h"
 #include "common/ui.h"
 #include "notation/canvas.h"
@@ -12,12 +13,7 @@
 
 namespace tesselo::commands {
 
-// The window that shows a plot: a picture (PNG bytes) under a caption.
-class PlotWindowPort {
-public:
-    virtual ~PlotWindowPort() = default;
-    virtual void ShowPlot(const std::string& caption, const std::string& png) = 0;
-};
+using analysis::PlotWindowPort;
 
 // The caption of a plot's window: "Dendrogram" or "Heat map".
 std::string PlotCaption(analysis::ClusterPlot plot);

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <string>
 
-#include "commands/plot_commands.h"
+#include "analysis/plot_window_port.h"
 
 class QAction;
 class QLabel;
@@ -18,7 +18,7 @@ namespace tesselo::analysis::ui {
 // (it follows the window's size) until it is zoomed, with Print, Zoom in, Zoom out and
 // Fit in its tool bar (Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel as on the canvases).
 // Print asks the main window to print the picture, which connects `printRequested`.
-class PlotWindow : public QWidget, public commands::PlotWindowPort {
+class PlotWindow : public QWidget, public PlotWindowPort {
     Q_OBJECT
 public:
     PlotWindow(const QString& name, const QString& caption, QWidget* parent = nullptr);
