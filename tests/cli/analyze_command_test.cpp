@@ -13,15 +13,12 @@ namespace tesselo::cli {
 namespace {
 
 using tesselo::testing::Quoted;
+using tesselo::testing::QuotedSample;
 using tesselo::testing::RunCli;
 
-std::string Sample(const std::string& name) {
-    return Quoted((tesselo::testing::ProgramFolder() / "samples" / name).string());
-}
-
 TEST(AnalyzeCommand, ClustersTheSharedFormulasOfTheAntiphons) {
-    const auto run =
-        RunCli("analyze --similarity-cutoff 5 --json --pair-scores " + Sample("antiphons.cht"));
+    const auto run = RunCli("analyze --similarity-cutoff 5 --json --pair-scores " +
+                            QuotedSample("antiphons.cht"));
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
     for (const char* key :
@@ -47,7 +44,8 @@ TEST(AnalyzeCommand, ClustersTheSharedFormulasOfTheAntiphons) {
 }
 
 TEST(AnalyzeCommand, PrintsPairScoresOnlyWhenAsked) {
-    const auto run = RunCli("analyze --similarity-cutoff 5 --json " + Sample("antiphons.cht"));
+    const auto run =
+        RunCli("analyze --similarity-cutoff 5 --json " + QuotedSample("antiphons.cht"));
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
     EXPECT_FALSE(root.contains("PairScores"));
@@ -57,7 +55,7 @@ TEST(AnalyzeCommand, PrintsPairScoresOnlyWhenAsked) {
 TEST(AnalyzeCommand, MergeOverlapsLeavesFewerStretchesApart) {
     auto labels = [](const std::string& options) {
         const auto run = RunCli("analyze --similarity-cutoff 3 --json " + options + " " +
-                                Sample("antiphons.cht"));
+                                QuotedSample("antiphons.cht"));
         EXPECT_EQ(run.status, 0) << run.err;
         return QJsonDocument::fromJson(QByteArray::fromStdString(run.out))
             .object()["ClusterLabels"]
@@ -82,7 +80,7 @@ TEST(AnalyzeCommand, AFailedClusteringExitsOneSaysWhichStepAndStillPrintsTheTabl
         tesselo::testing::TempDir home;
         const auto run = tesselo::testing::RunCommand(
             HomeThatCannotSave(home) + " analyze --similarity-cutoff 5 --json --metric " + metric +
-            " " + Sample("antiphons.cht"));
+            " " + QuotedSample("antiphons.cht"));
         EXPECT_EQ(run.status, 1) << metric << ": " << run.err;
         EXPECT_NE(run.err.find("the clustering failed"), std::string::npos) << run.err;
         const QJsonObject root =
@@ -127,7 +125,8 @@ TEST(AnalyzeCommand, ARelativePdfIsWrittenWhereTheCommandStarted) {
     const auto run = tesselo::testing::RunCommand(
         "cd " + Quoted(started.path().string()) + " && HOME=" + Quoted(home.path().string()) + " " +
         Quoted((tesselo::testing::ProgramFolder() / "tesselo-cli").string()) +
-        " analyze --similarity-cutoff 5 --reports all --pdf here.pdf " + Sample("antiphons.cht"));
+        " analyze --similarity-cutoff 5 --reports all --pdf here.pdf " +
+        QuotedSample("antiphons.cht"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(started.path() / "here.pdf")) << run.err;
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents" / "here.pdf"));
@@ -140,7 +139,7 @@ TEST(AnalyzeCommand, PrintsEachChosenReportIntoAPdfOfItsOwn) {
     const auto run = RunCli(
         "analyze --similarity-cutoff 5 --units verse --metric align-all "
         "--reports all,representative --pdf " +
-        Quoted(pdf) + " " + Sample("hymns.cht"));
+        Quoted(pdf) + " " + QuotedSample("hymns.cht"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(pdf));
     EXPECT_TRUE(std::filesystem::exists(dir.File("analysis-2.pdf")));
@@ -158,7 +157,7 @@ TEST(AnalyzeCommand, RefusesBadOptions) {
     };
     for (const Case& c : cases) {
         const std::string files =
-            std::string(c.arguments).empty() ? "" : " " + Sample("antiphons.cht");
+            std::string(c.arguments).empty() ? "" : " " + QuotedSample("antiphons.cht");
         const auto run = RunCli(std::string("analyze ") + c.arguments + files);
         EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.err;
     }

@@ -15,13 +15,10 @@ namespace {
 
 using tesselo::testing::CliRun;
 using tesselo::testing::Quoted;
+using tesselo::testing::QuotedSample;
 using tesselo::testing::ReadAll;
 using tesselo::testing::RunCli;
 using tesselo::testing::TempDir;
-
-std::string Sample(const std::string& name) {
-    return Quoted((tesselo::testing::ProgramFolder() / "samples" / name).string());
-}
 
 QJsonObject Json(const CliRun& run) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
@@ -65,14 +62,15 @@ TEST(ExportCommand, GabcExportImportsBackToTheSameChants) {
 TEST(ExportCommand, WritesOneFileForOneChantAndAVolpianoTable) {
     TempDir dir;
     const std::string mei = dir.File("one.mei");
-    const CliRun run =
-        RunCli("export --to mei --chants 2 " + Sample("antiphons.cht") + " -o " + Quoted(mei));
+    const CliRun run = RunCli("export --to mei --chants 2 " + QuotedSample("antiphons.cht") +
+                              " -o " + Quoted(mei));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(ReadAll(mei).find("<mei xmlns=\"http://www.music-encoding.org/ns/mei\""),
               std::string::npos);
     const std::string csv = dir.File("all.csv");
-    ASSERT_EQ(
-        RunCli("export --to volpiano " + Sample("antiphons.cht") + " -o " + Quoted(csv)).status, 0);
+    ASSERT_EQ(RunCli("export --to volpiano " + QuotedSample("antiphons.cht") + " -o " + Quoted(csv))
+                  .status,
+              0);
     const std::vector<std::string> lines = Lines(ReadAll(csv));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "incipit,volpiano");
@@ -91,11 +89,11 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"export --to pdf " + Sample("antiphons.cht") + " -o x", 2},
-        {"export " + Sample("antiphons.cht") + " -o x", 2},
-        {"export --to gabc " + Sample("antiphons.cht"), 2},
-        {"export --to gabc --chants 99 " + Sample("antiphons.cht") + " -o x", 2},
-        {"export --to volpiano " + Sample("antiphons.cht") + " -o " +
+        {"export --to pdf " + QuotedSample("antiphons.cht") + " -o x", 2},
+        {"export " + QuotedSample("antiphons.cht") + " -o x", 2},
+        {"export --to gabc " + QuotedSample("antiphons.cht"), 2},
+        {"export --to gabc --chants 99 " + QuotedSample("antiphons.cht") + " -o x", 2},
+        {"export --to volpiano " + QuotedSample("antiphons.cht") + " -o " +
              Quoted(dir.File("no/such/folder/x.csv")),
          1},
     };
@@ -108,7 +106,7 @@ TEST(ResultsCsv, SearchWritesOneRowAMatch) {
     TempDir dir;
     const std::string csv = dir.File("matches.csv");
     const CliRun run = RunCli("search --pattern pes,clivis --json --csv " + Quoted(csv) + " " +
-                              Sample("antiphons.cht"));
+                              QuotedSample("antiphons.cht"));
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> expected = {"chant,FullName,first,last,score,percentage"};
     for (const QJsonValue& chant : Json(run)["chants"].toArray()) {
@@ -130,7 +128,7 @@ TEST(ResultsCsv, AnalyzeWritesOneRowAClusterMember) {
     TempDir dir;
     const std::string csv = dir.File("clusters.csv");
     const CliRun run = RunCli("analyze --similarity-cutoff 5 --json --csv " + Quoted(csv) + " " +
-                              Sample("antiphons.cht"));
+                              QuotedSample("antiphons.cht"));
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject root = Json(run);
     const QJsonArray labels = root["ClusterLabels"].toArray();

@@ -13,12 +13,9 @@ namespace tesselo::cli {
 namespace {
 
 using tesselo::testing::Quoted;
+using tesselo::testing::QuotedSample;
 using tesselo::testing::RunCli;
 using tesselo::testing::TempDir;
-
-std::string Sample(const std::string& name) {
-    return Quoted((tesselo::testing::ProgramFolder() / "samples" / name).string());
-}
 
 // Runs the shards 1..k of `options` into dir and returns the parts' paths, quoted.
 std::string Shards(const TempDir& dir, const std::string& options, int k) {
@@ -68,8 +65,8 @@ TEST(MergeCommand, MergedShardsPrintWhatOneAnalyzePrintsUnderEveryMetricAndUnit)
     for (const char* metric : {"subsequences", "align-all", "free-end"}) {
         for (const char* units : {"chant", "verse", "phrase"}) {
             const std::string options = std::string("--similarity-cutoff 5 --metric ") + metric +
-                                        " --units " + units + " " + Sample("antiphons.cht") + " " +
-                                        Sample("hymns.cht");
+                                        " --units " + units + " " + QuotedSample("antiphons.cht") +
+                                        " " + QuotedSample("hymns.cht");
             ExpectMergeEqualsOneRun(options, "--json --pair-scores", 3);
         }
     }
@@ -79,7 +76,7 @@ TEST(MergeCommand, TheStretchesComparedInShardsGiveTheSameResults) {
     for (const char* metric : {"subsequences", "free-end"}) {
         for (const char* units : {"chant", "verse"}) {
             ExpectMergeEqualsOneRun(std::string("--similarity-cutoff 4 --metric ") + metric +
-                                        " --units " + units + " " + Sample("antiphons.cht"),
+                                        " --units " + units + " " + QuotedSample("antiphons.cht"),
                                     "--json --pair-scores", 2, 3);
         }
     }
@@ -120,19 +117,19 @@ INSTANTIATE_TEST_SUITE_P(EveryMetric, MergeOnTheGraduale,
 TEST(MergeCommand, TextOutputAndTheOptionsOfOneChantAlsoMatch) {
     ExpectMergeEqualsOneRun(
         "--similarity-cutoff 3 --cluster-limit 60 --chants 1,3 --merge-overlaps " +
-            Sample("antiphons.cht"),
+            QuotedSample("antiphons.cht"),
         "", 2);
-    ExpectMergeEqualsOneRun(
-        "--cluster-components --similarity-cutoff 3 --cluster-limit 50 " + Sample("antiphons.cht"),
-        "--json", 3, 2);
+    ExpectMergeEqualsOneRun("--cluster-components --similarity-cutoff 3 --cluster-limit 50 " +
+                                QuotedSample("antiphons.cht"),
+                            "--json", 3, 2);
     // More shards than the pairs fill: some shards are empty.
-    ExpectMergeEqualsOneRun("--metric align-all --chants 1,2,3 " + Sample("antiphons.cht"),
+    ExpectMergeEqualsOneRun("--metric align-all --chants 1,2,3 " + QuotedSample("antiphons.cht"),
                             "--json --pair-scores", 9);
 }
 
 TEST(MergeCommand, PrintsTheSameReportsIntoPdfsAsOneRun) {
     TempDir dir;
-    const std::string options = "--similarity-cutoff 5 " + Sample("antiphons.cht");
+    const std::string options = "--similarity-cutoff 5 " + QuotedSample("antiphons.cht");
     const std::string reports = " --reports aligned,all,representative --pdf ";
     const auto whole = RunCli("analyze" + reports + Quoted(dir.File("whole.pdf")) + " " + options);
     ASSERT_EQ(whole.status, 0) << whole.err;
@@ -208,12 +205,12 @@ TEST(MergeCommand, RefusesPartsThatDoNotMakeOneRun) {
 
 TEST(MergeCommand, ShardOptionsAreChecked) {
     TempDir dir;
-    const std::string out = " --out " + Quoted(dir.File("p")) + " " + Sample("antiphons.cht");
+    const std::string out = " --out " + Quoted(dir.File("p")) + " " + QuotedSample("antiphons.cht");
     for (const std::string& bad :
          {"--shard 0/3" + out, "--shard 4/3" + out, "--shard 1/x" + out, "--shard 1/3/4" + out,
-          "--shard /3" + out, "--shard 1/3 " + Sample("antiphons.cht"), "--shard 1/3 --json" + out,
-          "--shard 1/3 --pdf a.pdf" + out,
-          "--out " + Quoted(dir.File("p")) + " " + Sample("antiphons.cht")}) {
+          "--shard /3" + out, "--shard 1/3 " + QuotedSample("antiphons.cht"),
+          "--shard 1/3 --json" + out, "--shard 1/3 --pdf a.pdf" + out,
+          "--out " + Quoted(dir.File("p")) + " " + QuotedSample("antiphons.cht")}) {
         const auto run = RunCli("analyze " + bad);
         EXPECT_EQ(run.status, 2) << bad << ": " << run.err;
     }

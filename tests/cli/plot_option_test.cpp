@@ -12,13 +12,10 @@ namespace tesselo::cli {
 namespace {
 
 using tesselo::testing::Quoted;
+using tesselo::testing::QuotedSample;
 using tesselo::testing::RunCli;
 using tesselo::testing::RunCommand;
 using tesselo::testing::TempDir;
-
-std::string Sample(const std::string& name) {
-    return Quoted((tesselo::testing::ProgramFolder() / "samples" / name).string());
-}
 
 std::string Cli() { return Quoted((tesselo::testing::ProgramFolder() / "tesselo-cli").string()); }
 
@@ -49,7 +46,7 @@ TEST(PlotOption, APdfHoldsTheDendrogramAndTheHeatMapAsTwoPages) {
     const auto run = RunCommand("HOME=" + Quoted(home.path().string()) +
                                 " TMPDIR=" + Quoted((folder / "tmp").string()) + " " + Cli() +
                                 " analyze --quiet --plot " + Quoted(pdf) + " " +
-                                Sample("antiphons.cht") + " " + Sample("hymns.cht"));
+                                QuotedSample("antiphons.cht") + " " + QuotedSample("hymns.cht"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("wrote " + pdf), std::string::npos) << run.err;
     const std::string bytes = tesselo::testing::ReadAll(pdf);
@@ -74,7 +71,7 @@ TEST(PlotOption, APngHoldsTheDendrogramAndTheHeatMapGoesBesideIt) {
     TempDir dir;
     const std::string png = dir.File("tree.PNG");
     const auto run = RunCli("analyze --quiet --cluster-components --plot " + Quoted(png) + " " +
-                            Sample("antiphons.cht") + " " + Sample("psalms.cht"));
+                            QuotedSample("antiphons.cht") + " " + QuotedSample("psalms.cht"));
     ASSERT_EQ(run.status, 0) << run.err;
     for (const std::string& file : {png, dir.File("tree-heatmap.PNG")}) {
         const std::string bytes = tesselo::testing::ReadAll(file);
@@ -87,8 +84,8 @@ TEST(PlotOption, APngHoldsTheDendrogramAndTheHeatMapGoesBesideIt) {
 TEST(PlotOption, RefusesAFileOfAnotherKindBeforeTheAnalysisRuns) {
     TempDir dir;
     for (const std::string name : {"tree.svg", "tree", "tree.pdf.txt", "pdf"}) {
-        const auto run =
-            RunCli("analyze --plot " + Quoted(dir.File(name)) + " " + Sample("antiphons.cht"));
+        const auto run = RunCli("analyze --plot " + Quoted(dir.File(name)) + " " +
+                                QuotedSample("antiphons.cht"));
         EXPECT_EQ(run.status, 2) << name;
         EXPECT_NE(run.err.find("--plot takes a file ending in .pdf or .png"), std::string::npos)
             << name << ": " << run.err;
@@ -102,7 +99,7 @@ TEST(PlotOption, AnAnalysisWithoutAClusteringWritesNoPlotAndExitsOne) {
     const std::string pdf = dir.File("tree.pdf");
     // Two units are too few to cluster.
     const auto run = RunCli("analyze --metric align-all --chants 1,2 --plot " + Quoted(pdf) + " " +
-                            Sample("antiphons.cht"));
+                            QuotedSample("antiphons.cht"));
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("no plot: " + pdf + ": the last analysis made no clustering to plot"),
               std::string::npos)
@@ -114,7 +111,7 @@ TEST(PlotOption, MergeDrawsThePlotsOfTheShardedRun) {
     TempDir dir;
     TempDir home;
     const std::string env = "HOME=" + Quoted(home.path().string()) + " ";
-    const std::string options = " --metric align-all --units verse " + Sample("hymns.cht");
+    const std::string options = " --metric align-all --units verse " + QuotedSample("hymns.cht");
     for (const char* shard : {"1/2", "2/2"}) {
         const auto part = RunCommand(env + Cli() + " analyze --quiet --shard " + shard + " --out " +
                                      Quoted(dir.File(std::string("part") + shard[0])) + options);

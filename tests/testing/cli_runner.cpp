@@ -16,6 +16,10 @@ std::string Quoted(const std::string& path) {
     return out + "'";
 }
 
+std::string QuotedSample(const std::string& name) {
+    return Quoted((ProgramFolder() / "samples" / name).string());
+}
+
 CliRun RunCommand(const std::string& commandLine) {
     TempDir dir;
     const std::string command =

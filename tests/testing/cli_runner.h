@@ -21,5 +21,7 @@ CliRun RunCli(const std::string& arguments);
 
 // A path quoted for the shell.
 std::string Quoted(const std::string& path);
+// A bundled sample chant file beside the built program (samples/NAME), quoted.
+std::string QuotedSample(const std::string& name);
 
 }  // namespace tesselo::testing
