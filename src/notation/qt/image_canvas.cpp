@@ -197,6 +197,18 @@ void ImageCanvas::Add(Step step) {
     Changed();
 }
 
+ImageCanvas::Step ImageCanvas::Step::OverBox(Kind kind, float x, float y, float w, float h) {
+    Step step;
+    step.kind = kind;
+    step.x = x;
+    step.y = y;
+    step.w = w;
+    step.h = h;
+    step.top = y - 150;
+    step.bottom = y + h + 150;
+    return step;
+}
+
 bool ImageCanvas::Keeps(float y) {
     if (y <= kMaxCanvasHeight - kCutNoticeRoom) {
         return true;
@@ -256,14 +268,7 @@ void ImageCanvas::DrawPicture(float x, float y, float w, float h, const std::str
     if (!Keeps(y)) {
         return;
     }
-    Step step;
-    step.kind = Step::Kind::Picture;
-    step.x = x;
-    step.y = y;
-    step.w = w;
-    step.h = h;
-    step.top = y - 150;
-    step.bottom = y + h + 150;
+    Step step = Step::OverBox(Step::Kind::Picture, x, y, w, h);
     step.picture = picture;
     Add(std::move(step));
 }
@@ -272,15 +277,7 @@ void ImageCanvas::DrawBox(float x, float y, float w, float h) {
     if (!Keeps(y)) {
         return;
     }
-    Step step;
-    step.kind = Step::Kind::Box;
-    step.x = x;
-    step.y = y;
-    step.w = w;
-    step.h = h;
-    step.top = y - 150;
-    step.bottom = y + h + 150;
-    Add(std::move(step));
+    Add(Step::OverBox(Step::Kind::Box, x, y, w, h));
 }
 
 void ImageCanvas::DrawLine(float x1, float y1, float x2, float y2, float thickness) {
@@ -320,15 +317,7 @@ void ImageCanvas::FillPolygon(const std::vector<CanvasPoint>& points) {
 }
 
 void ImageCanvas::InvertBox(float x, float y, float w, float h) {
-    Step step;
-    step.kind = Step::Kind::Invert;
-    step.x = x;
-    step.y = y;
-    step.w = w;
-    step.h = h;
-    step.top = y - 150;
-    step.bottom = y + h + 150;
-    Add(std::move(step));
+    Add(Step::OverBox(Step::Kind::Invert, x, y, w, h));
 }
 
 void ImageCanvas::ClearDrawing() {

@@ -107,6 +107,8 @@ private:
         std::string text;
         std::vector<CanvasPoint> points;
         QImage picture;  // decoded once; shared by the copies Qt makes
+        // A step over the box (x, y, w, h), its rows reaching a pen's width beyond it.
+        static Step OverBox(Kind kind, float x, float y, float w, float h);
     };
 
     int Pixels(float twips) const;
