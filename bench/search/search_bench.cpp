@@ -86,13 +86,9 @@ Workspace MakeCorpus(int chants, int neumes) {
     return ws;
 }
 
-// Args: chants, neumes per chant, FindCutoff.
-void BM_SearchSelectedChants(benchmark::State& state) {
-    Workspace ws = MakeCorpus(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    QuietUi ui;
-    PanelSettings panel;
-    panel.FindCutoff = static_cast<int>(state.range(2));
-    panel.matches = false;
+// Runs the search of the panel once per benchmark round; the matches of the last.
+std::size_t TimeSearches(benchmark::State& state, Workspace& ws, Ui& ui,
+                         const PanelSettings& panel) {
     notation::RecordingCanvas unused = notation::RecordingCanvas::Window();
     std::size_t matches = 0;
     for (auto _ : state) {
@@ -103,6 +99,17 @@ void BM_SearchSelectedChants(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(matches);
     }
+    return matches;
+}
+
+// Args: chants, neumes per chant, FindCutoff.
+void BM_SearchSelectedChants(benchmark::State& state) {
+    Workspace ws = MakeCorpus(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    QuietUi ui;
+    PanelSettings panel;
+    panel.FindCutoff = static_cast<int>(state.range(2));
+    panel.matches = false;
+    const std::size_t matches = TimeSearches(state, ws, ui, panel);
     state.counters["matches"] = static_cast<double>(matches);
     state.counters["neumes/s"] =
         benchmark::Counter(static_cast<double>(state.range(0) * state.range(1)),
@@ -180,16 +187,7 @@ void BM_MelodySearchGraduale(benchmark::State& state) {
     panel.basis = Basis::Melody;
     panel.FindCutoff = static_cast<int>(state.range(1));
     panel.matches = false;
-    notation::RecordingCanvas unused = notation::RecordingCanvas::Window();
-    std::size_t matches = 0;
-    for (auto _ : state) {
-        SearchSelectedChants(ws, ui, panel, unused);
-        matches = 0;
-        for (const auto& chant : ws.search.ChantMatches) {
-            matches += chant.size();
-        }
-        benchmark::DoNotOptimize(matches);
-    }
+    const std::size_t matches = TimeSearches(state, ws, ui, panel);
     std::size_t steps = 0;
     for (const corpus::ChantRecord& chant : ws.corpus.Chants) {
         steps += chant.MelodySeq.size();
