@@ -24,7 +24,7 @@ void DrawOne(Workspace& ws, const corpus::ChantRecord& chant, int c, notation::D
     if (window) {
         notation::ChantWindowContent& shown = ws.chantWindow.Shown;
         if (place.onlyChant || place.firstChant) {
-            shown = {.Chants = {}, .OnStaff = view == View::Staff, .Alone = place.onlyChant};
+            shown = {.Chants = {}, .View = view, .Alone = place.onlyChant};
         }
         if (c > 0) {
             shown.Chants.push_back(c);
@@ -145,7 +145,7 @@ void RedrawChantWindow(Workspace& ws, notation::WindowPort& report) {
         marked.push_back(entry.Highlighted);
     }
     const notation::ChantWindowContent shown = window.Shown;
-    const View view = shown.OnStaff ? View::Staff : View::Neumes;
+    const View view = shown.View;
     const notation::Destination to = notation::Destination::OnWindow(report);
     float y = 0;
     std::vector<std::string> unpitched;  // said when the chants were first drawn

@@ -28,17 +28,17 @@ struct DisplayedNeume {
 // or square notation on a staff at pitch.
 enum class ChantView { Neumes, Staff };
 
-// The neumes of the chant window, the entry under the last mouse press, and the view
-// the last Display command asked for (a chant opened from a report is drawn in it).
 // The chants the chant window shows, so that they can be drawn again at another
 // width: their numbers in the corpus, in drawing order, and how they were drawn.
 struct ChantWindowContent {
-    std::vector<int> Chants;  // empty: nothing to draw again
-    bool OnStaff = false;     // drawn by the staff commands (chants without pitches as neumes)
-    bool Alone = false;       // the only chant of its command: its name is the window title
+    std::vector<int> Chants;             // empty: nothing to draw again
+    ChantView View = ChantView::Neumes;  // Staff: by the staff commands (unpitched as neumes)
+    bool Alone = false;  // the only chant of its command: its name is the window title
 };
 
-// The neumes of the chant window and the entry under the last mouse press.
+// The neumes of the chant window, the entry under the last mouse press, the view the
+// last Display command asked for (a chant opened from a report is drawn in it), and
+// what the window shows.
 struct ChantWindowState {
     ChantView LastView = ChantView::Neumes;
     std::vector<DisplayedNeume> DisplayedNeumes;  // entry e at DisplayedNeumes[e - 1]

@@ -30,7 +30,7 @@ void MainWindow::Command(F&& f) {
     // The chant window shows the chants it holds at the zoom of their view, as wide as
     // it is, whichever command drew them.
     if (!ws_.chantWindow.Shown.Chants.empty()) {
-        report_->SetStaffView(ws_.chantWindow.Shown.OnStaff);
+        report_->SetStaffView(ws_.chantWindow.Shown.View == notation::ChantView::Staff);
     }
     report_->Reflow();
 }
