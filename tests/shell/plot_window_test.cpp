@@ -4,10 +4,13 @@
 #include "analysis/ui/plot_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "corpus/chant_file.h"
@@ -74,6 +77,13 @@ TEST_F(PlotWindowTest, EachPlotOpensInAWindowOfItsOwnThatZoomsAndPrints) {
         EXPECT_LT(plot.Zoom(), zoomed);
         plot.Fit();
         EXPECT_EQ(plot.Zoom(), 0);
+        // Ctrl+wheel over the picture zooms it as on the canvas windows.
+        QWidget* area = plot.findChild<QScrollArea*>()->viewport();
+        QWheelEvent up(QPointF(50, 50), area->mapToGlobal(QPointF(50, 50)), QPoint(),
+                       QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &up);
+        EXPECT_GT(plot.Zoom(), 0) << c.item;
+        plot.Fit();
 
         // Print goes to the printer of Print setup, here a file with blanks and quotes.
         const std::filesystem::path pdf =

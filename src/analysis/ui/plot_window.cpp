@@ -8,9 +8,10 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+
+#include "notation/ui/canvas_zoom.h"
 
 namespace tesselo::analysis::ui {
 namespace {
@@ -30,28 +31,16 @@ PlotWindow::PlotWindow(const QString& name, const QString& caption, QWidget* par
     column->setSpacing(0);
     auto* tools = new QToolBar(this);
     tools->setObjectName(name + "Tools");
-    auto add = [&](const char* objectName, const QString& text, const QKeySequence& key,
-                   auto slot) {
+    auto add = [&](const char* objectName, const QString& text, auto slot) {
         QAction* action = tools->addAction(text);
         action->setObjectName(objectName);
-        if (!key.isEmpty()) {
-            action->setShortcut(key);
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        }
         connect(action, &QAction::triggered, this, slot);
-        addAction(action);
         return action;
     };
-    print_ = add("PlotPrint", "Print", QKeySequence(), [this] { emit printRequested(); });
-    add("PlotZoomIn", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomIn(); });
-    add("PlotZoomOut", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ZoomOut(); });
-    add("PlotFit", "Fit", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { Fit(); });
-    // Ctrl+= is Ctrl+plus on keyboards where plus needs Shift.
-    auto* equals = new QAction(this);
-    equals->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal));
-    equals->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(equals, &QAction::triggered, this, [this] { ZoomIn(); });
-    addAction(equals);
+    print_ = add("PlotPrint", "Print", [this] { emit printRequested(); });
+    add("PlotZoomIn", "Zoom in", [this] { ZoomIn(); });
+    add("PlotZoomOut", "Zoom out", [this] { ZoomOut(); });
+    add("PlotFit", "Fit", [this] { Fit(); });
     column->addWidget(tools);
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignCenter);
@@ -60,7 +49,10 @@ PlotWindow::PlotWindow(const QString& name, const QString& caption, QWidget* par
     view_->setObjectName(name + "Picture");
     view_->setAlignment(Qt::AlignCenter);
     scroll_->setWidget(view_);
-    scroll_->viewport()->installEventFilter(this);
+    // The zoom keys and Ctrl+wheel of the canvas windows.
+    new notation::ui::ZoomControls(
+        *this, *scroll_->viewport(), [this](int steps) { steps > 0 ? ZoomIn() : ZoomOut(); },
+        [this] { Fit(); });
     column->addWidget(scroll_, 1);
     resize(900, 700);
 }
@@ -140,21 +132,6 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
     if (zoom_ <= 0) {
         Rescale();
     }
-}
-
-bool PlotWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        if (wheel->modifiers() & Qt::ControlModifier) {
-            if (wheel->angleDelta().y() > 0) {
-                ZoomIn();
-            } else if (wheel->angleDelta().y() < 0) {
-                ZoomOut();
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QMdiSubWindow* AddPlotSubWindow(QMdiArea& area, PlotWindow* window) {
