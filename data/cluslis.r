@@ -388,3 +388,16 @@ cluslis_draw_heat <- function(sim, groups, labels, main, sub = "") {
     graphics::box()
     invisible(NULL)
 }
+
+# The functions above, compiled now: R would otherwise compile each in place on its
+# first call, so that a workspace saved before a clustering and one saved after it
+# would hold different bytes for the same functions.
+local({
+    home <- parent.env(environment())
+    for (name in ls(home, all.names = TRUE, pattern = "cluslis")) {
+        value <- get(name, envir = home)
+        if (is.function(value)) {
+            assign(name, compiler::cmpfun(value), envir = home)
+        }
+    }
+})

@@ -168,14 +168,13 @@ ClusterStatus ClusterWithServer(statistics::StatisticsServer& server, const Fold
         return fail();
     }
     // The user's workspace is saved before the clustering, holding its inputs, and again
-    // after it, with its result; the second image's scores, which are as they are now,
-    // are written while R clusters.
+    // after it, with its result; the second save appends the result to the first image.
     progress.Report(kSavesPhase, 0, 1);
-    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
+    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder,
+                                         statistics::ImageUse::Continued)) {
         return fail();
     }
     WriteLog(folders, "after save");
-    statistics::BeginServerWorkspaceSave(server, folders.DocumentsFolder, "xx");
     // The clustering and its read-back; a failure's text is kept for its message.
     std::optional<std::string> failure;
     progress.Report(kClusteringPhase, 0, 1);

@@ -232,7 +232,8 @@ ClusterStatus ClusterByComponents(statistics::StatisticsServer& server, const Fo
         return fail();
     }
     progress.Report(kSavesPhase, 0, 1);
-    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
+    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder,
+                                         statistics::ImageUse::Continued)) {
         return fail();
     }
     WriteLog(folders, "after save");

@@ -1,16 +1,21 @@
 #include "statistics/r_image_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
+#include <unordered_map>
 #include <vector>
+
+#include "common/bulk_file_writer.h"
 
 namespace tesselo::statistics {
 namespace {
@@ -18,31 +23,16 @@ namespace {
 // What every image begins with, before R's serialization of its objects.
 constexpr char kMagic[] = "RDB3\n";
 constexpr std::uint64_t kMagicBytes = sizeof kMagic - 1;
-// The most bytes written by one call: far larger writes fill the page cache several
-// times more slowly (seen on ext4), and hold the file for longer against the other
-// writer.
-constexpr std::size_t kWriteChunk = 1u << 20;
-constexpr std::uint64_t kNowhere = std::numeric_limits<std::uint64_t>::max();
-
-// Writes all of [data, data + size) at offset, a chunk at a time; 0, or the system's
-// error number.
-int WriteAt(int fd, const char* data, std::uint64_t size, std::uint64_t offset) {
-    while (size > 0) {
-        const ssize_t wrote =
-            pwrite(fd, data, static_cast<std::size_t>(std::min<std::uint64_t>(size, kWriteChunk)),
-                   static_cast<off_t>(offset));
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data += wrote;
-        size -= static_cast<std::uint64_t>(wrote);
-        offset += static_cast<std::uint64_t>(wrote);
-    }
-    return 0;
-}
+// The word that ends R's serialization of a list (NILVALUE_SXP), in the native order.
+constexpr std::int32_t kEndOfList = 254;
+// Small pieces of the stream are gathered into chunks this large before they are
+// written; larger pieces are written where they stand.
+constexpr std::size_t kGathered = 1u << 20;
+constexpr std::uint64_t kDirectBytes = 1u << 14;
+// Numeric vectors this large are known by identity, and their numbers not hashed.
+constexpr std::uint64_t kLargeVectorBytes = 1u << 20;
+// A continued image may hold superseded objects of at most this share of its size.
+constexpr std::uint64_t kSupersededShare = 16;
 
 // A new file beside `target` (target + "Tmp", "Tmp1", ...) opened for writing; its
 // name, or the error number of the last attempt.
@@ -60,48 +50,97 @@ int CreateBeside(const std::string& target, std::string& name) {
     return -EEXIST;
 }
 
-// Where R's serialization goes: into the file at the stream's offsets, gathered into
-// chunks, except the bytes of `skip` where they were foreseen (they are being written
-// by the image's thread). Counting only, it notes where skip's bytes begin.
+// The numbers of a large numeric vector.
+struct Numbers {
+    const char* begin;
+    const char* end;
+};
+
+// Where R's serialization goes. The bytes before `resumeAt` are only hashed (those of
+// the known numbers not even that); the rest is written into the file at the stream's
+// offsets, small pieces gathered into chunks. A continuation expects the bytes before
+// `resumeAt` to hash to `expected`, and the piece there to be the word that begins the
+// objects added: that word is kept back, to be written last.
 struct Sink {
     int fd = -1;
-    bool counting = false;
     std::uint64_t offset = kMagicBytes;  // the stream's bytes follow the magic
-    const char* skip = nullptr;
-    std::uint64_t skipBytes = 0;
-    std::uint64_t skipAt = kNowhere;  // where skip's bytes stand in the file
-    std::uint64_t skipped = 0;
+    std::uint64_t resumeAt = kMagicBytes;
+    std::vector<Numbers> known;
+    bool hashing = true;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    std::optional<std::uint64_t> expected;
+    bool diverged = false;
+    std::optional<std::int32_t> firstWord;  // the word at resumeAt, in a continuation
+    // The stream's last piece, when it was one word, and the hash before it.
+    std::optional<std::int32_t> lastWord;
+    std::uint64_t hashBeforeLast = 0;
     std::vector<char> buffer;
     std::uint64_t bufferAt = 0;
+    BulkFileWriter* bulk = nullptr;  // a whole image's bytes go there, when it is open
     int error = 0;
 
+    bool Known(const char* bytes, std::uint64_t n) const {
+        return std::any_of(known.begin(), known.end(), [&](const Numbers& k) {
+            return bytes >= k.begin && bytes + n <= k.end;
+        });
+    }
+    void Hash(const char* bytes, std::uint64_t n) {
+        for (std::uint64_t i = 0; i < n; ++i) {
+            hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+        }
+    }
     void Flush() {
         if (!buffer.empty() && error == 0) {
-            error = WriteAt(fd, buffer.data(), buffer.size(), bufferAt);
+            error = WriteAllAt(fd, buffer.data(), buffer.size(), bufferAt);
         }
         buffer.clear();
     }
     void Put(const char* bytes, std::uint64_t n) {
-        const bool inSkip = skip != nullptr && bytes >= skip && bytes < skip + skipBytes;
-        if (counting) {
-            if (inSkip && bytes == skip && skipAt == kNowhere) {
-                skipAt = offset;
+        const std::uint64_t at = offset;
+        offset += n;
+        if (expected && !diverged && at <= resumeAt && at + n > resumeAt) {
+            std::int32_t word = 0;
+            if (at != resumeAt || n != sizeof word || hash != *expected) {
+                diverged = true;
+            } else {
+                std::memcpy(&word, bytes, sizeof word);
+                firstWord = word;
             }
-            offset += n;
             return;
         }
-        if (inSkip && offset == skipAt + static_cast<std::uint64_t>(bytes - skip)) {
-            Flush();
-            offset += n;
-            skipped += n;
+        hashBeforeLast = hash;
+        lastWord.reset();
+        if (n == sizeof(std::int32_t)) {
+            std::int32_t word = 0;
+            std::memcpy(&word, bytes, sizeof word);
+            lastWord = word;
+        }
+        if (hashing && !Known(bytes, n)) {
+            Hash(bytes, n);
+        }
+        if (diverged || at + n <= resumeAt) {
             return;
+        }
+        if (bulk != nullptr) {
+            bulk->Append(bytes, n);
+            return;
+        }
+        if (n >= kDirectBytes) {
+            // R hands a vector's numbers over in large pieces: they go straight to the file.
+            Flush();
+            if (error == 0) {
+                error = WriteAllAt(fd, bytes, n, at);
+            }
+            return;
+        }
+        if (!buffer.empty() && bufferAt + buffer.size() != at) {
+            Flush();
         }
         if (buffer.empty()) {
-            bufferAt = offset;
+            bufferAt = at;
         }
         buffer.insert(buffer.end(), bytes, bytes + n);
-        offset += n;
-        if (buffer.size() >= kWriteChunk) {
+        if (buffer.size() >= kGathered) {
             Flush();
         }
     }
@@ -126,54 +165,75 @@ void Serialize(SEXP object, Sink& sink) {
     sink.Flush();
 }
 
-// An image begun early: its file, and the numbers of its first object being written
-// there by a thread of their own.
-struct PendingImage {
-    std::string target;
-    std::string tmp;
-    std::string symbol;
-    int fd = -1;
-    SEXP value = nullptr;  // preserved while its numbers are written
-    const char* numbers = nullptr;
-    std::uint64_t bytes = 0;
-    std::uint64_t at = 0;
-    std::thread writer;
-    int error = 0;  // the writer's, read once it has ended
-
-    // Ends the writing; with removal, the file goes too.
-    int Finish(bool remove) {
-        if (writer.joinable()) {
-            writer.join();
+// The numbers of the large numeric vectors among the values of the list `cells`.
+std::vector<Numbers> LargeNumbers(SEXP cells) {
+    std::vector<Numbers> out;
+    for (SEXP cell = cells; cell != R_NilValue; cell = CDR(cell)) {
+        const SEXP value = CAR(cell);
+        std::uint64_t size = 0;
+        switch (TYPEOF(value)) {
+            case REALSXP:
+                size = sizeof(double);
+                break;
+            case INTSXP:
+                size = sizeof(int);
+                break;
+            case LGLSXP:
+                size = sizeof(int);
+                break;
+            case CPLXSXP:
+                size = sizeof(Rcomplex);
+                break;
+            case RAWSXP:
+                size = 1;
+                break;
+            default:
+                continue;
         }
-        if (fd >= 0 && close(fd) != 0 && error == 0) {
-            error = errno;
-        }
-        fd = -1;
-        if (remove) {
-            unlink(tmp.c_str());
-        }
-        return error;
-    }
-    // At exit R may be gone: the value is not released then.
-    ~PendingImage() {
-        if (fd >= 0) {
-            Finish(true);
+        const std::uint64_t bytes = size * static_cast<std::uint64_t>(XLENGTH(value));
+        if (!ALTREP(value) && bytes >= kLargeVectorBytes) {
+            const char* begin = static_cast<const char*>(DATAPTR(value));
+            out.push_back({begin, begin + bytes});
         }
     }
-};
-
-std::unique_ptr<PendingImage>& Pending() {
-    static std::unique_ptr<PendingImage> pending;
-    return pending;
+    return out;
 }
 
-// Drops the image begun, if any, and its file.
-void DropPending() {
-    std::unique_ptr<PendingImage>& pending = Pending();
-    if (pending) {
-        pending->Finish(true);
-        R_ReleaseObject(pending->value);
-        pending.reset();
+// The bytes of `object`'s serialization, counted.
+std::uint64_t SerializedBytes(SEXP object) {
+    Sink sink;
+    sink.resumeAt = std::numeric_limits<std::uint64_t>::max();  // nothing is written
+    sink.hashing = false;
+    Serialize(object, sink);
+    return sink.offset - kMagicBytes;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The last image written with keep = TRUE: its file as written, the list of its
+// objects (preserved), where its stream ends and the hash of its bytes before the word
+// that ends it.
+struct KeptImage {
+    std::string target;
+    struct stat file {};
+    std::uint64_t end = 0;
+    std::uint64_t hash = 0;
+    SEXP cells = R_NilValue;
+};
+
+// At exit R may be gone: the kept list is released only by Forget.
+std::unique_ptr<KeptImage>& Kept() {
+    static std::unique_ptr<KeptImage> kept;
+    return kept;
+}
+
+void Forget(std::unique_ptr<KeptImage>& image) {
+    if (image) {
+        R_ReleaseObject(image->cells);
+        image.reset();
     }
 }
 
@@ -191,130 +251,167 @@ SEXP Outcome(bool ok, const std::string& text) {
     return out;
 }
 
-}  // namespace
-
-SEXP TesseloBeginImage(SEXP file, SEXP symbol) {
-    if (!OneText(file) || !OneText(symbol)) {
-        return Rf_mkString("the image and its object are not named by one text each");
+// Appends to the kept image what was bound since it was written (see the header);
+// nothing when it cannot, and the image is then as it was.
+std::optional<SEXP> Continue(const KeptImage& image, SEXP objects, SEXP names) {
+    struct stat now {};
+    if (stat(image.target.c_str(), &now) != 0 || !SameFile(now, image.file)) {
+        return std::nullopt;
     }
-    DropPending();
-    const std::string name = Rf_translateChar(STRING_ELT(symbol, 0));
-    SEXP value = Rf_findVarInFrame(R_GlobalEnv, Rf_install(name.c_str()));
-    if (TYPEOF(value) != REALSXP || ALTREP(value) || XLENGTH(value) == 0) {
-        return Rf_ScalarLogical(FALSE);
+    std::unordered_map<SEXP, R_xlen_t> bound;
+    for (R_xlen_t i = 0; i < XLENGTH(objects); ++i) {
+        bound[Rf_installTrChar(STRING_ELT(names, i))] = i;
     }
-    // Where the numbers stand in the image whose first object this is: the
-    // serialization of a one-object list, counted.
-    SEXP alone = PROTECT(Rf_cons(value, R_NilValue));
-    SET_TAG(alone, Rf_install(name.c_str()));
-    auto sink = std::make_unique<Sink>();
-    sink->counting = true;
-    sink->skip = reinterpret_cast<const char*>(REAL(value));
-    sink->skipBytes = static_cast<std::uint64_t>(XLENGTH(value)) * sizeof(double);
-    Serialize(alone, *sink);
+    std::vector<bool> inImage(static_cast<std::size_t>(XLENGTH(objects)), false);
+    std::uint64_t superseded = 0;
+    int count = 0;
+    for (SEXP cell = image.cells; cell != R_NilValue; cell = CDR(cell), ++count) {
+        const auto it = bound.find(TAG(cell));
+        if (it == bound.end()) {
+            return std::nullopt;  // unbound since: only a whole image leaves it out
+        }
+        if (VECTOR_ELT(objects, it->second) == CAR(cell)) {
+            inImage[static_cast<std::size_t>(it->second)] = true;
+        } else {
+            superseded += SerializedBytes(CAR(cell));
+        }
+    }
+    if (superseded * kSupersededShare > image.end) {
+        return std::nullopt;
+    }
+    // The image's objects as they were, then the ones bound since.
+    int added = 0;
+    for (R_xlen_t i = 0; i < XLENGTH(objects); ++i) {
+        added += inImage[static_cast<std::size_t>(i)] ? 0 : 1;
+    }
+    SEXP list = PROTECT(Rf_allocList(count + added));
+    SEXP to = list;
+    for (SEXP cell = image.cells; cell != R_NilValue; cell = CDR(cell), to = CDR(to)) {
+        SETCAR(to, CAR(cell));
+        SET_TAG(to, TAG(cell));
+    }
+    for (R_xlen_t i = 0; i < XLENGTH(objects); ++i) {
+        if (!inImage[static_cast<std::size_t>(i)]) {
+            SETCAR(to, VECTOR_ELT(objects, i));
+            SET_TAG(to, Rf_installTrChar(STRING_ELT(names, i)));
+            to = CDR(to);
+        }
+    }
+    const int fd = open(image.target.c_str(), O_WRONLY | O_CLOEXEC);
+    struct stat opened {};
+    if (fd < 0 || fstat(fd, &opened) != 0 || !SameFile(opened, image.file)) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        UNPROTECT(1);
+        return std::nullopt;
+    }
+    Sink sink;
+    sink.fd = fd;
+    sink.resumeAt = image.end - sizeof(std::int32_t);
+    sink.expected = image.hash;
+    sink.known = LargeNumbers(list);
+    Serialize(list, sink);
     UNPROTECT(1);
-    if (sink->skipAt == kNowhere) {
-        return Rf_ScalarLogical(FALSE);
+    bool ok = !sink.diverged && sink.firstWord && sink.error == 0;
+    if (ok && *sink.firstWord != kEndOfList) {
+        // The objects added stand past the image's end; the word that ended it now
+        // begins them.
+        ok = ftruncate(fd, static_cast<off_t>(sink.offset)) == 0 &&
+             WriteAllAt(fd, reinterpret_cast<const char*>(&*sink.firstWord), sizeof(std::int32_t),
+                        sink.resumeAt) == 0;
     }
-    auto pending = std::make_unique<PendingImage>();
-    pending->target = TextOf(file);
-    const int fd = CreateBeside(pending->target, pending->tmp);
-    if (fd < 0) {
-        return Rf_mkString(std::strerror(-fd));
+    if (!ok) {
+        const bool restored = ftruncate(fd, static_cast<off_t>(image.end)) == 0;
+        close(fd);
+        if (!restored) {
+            return Outcome(false, std::strerror(errno));
+        }
+        return std::nullopt;
     }
-    pending->fd = fd;
-    pending->symbol = name;
-    pending->numbers = sink->skip;
-    pending->bytes = sink->skipBytes;
-    pending->at = sink->skipAt;
-    R_PreserveObject(value);
-    pending->value = value;
-    PendingImage* image = pending.get();
-    try {
-        image->writer = std::thread([image] {
-            image->error = WriteAt(image->fd, image->numbers, image->bytes, image->at);
-        });
-    } catch (...) {
-        image->error = WriteAt(image->fd, image->numbers, image->bytes, image->at);
+    if (close(fd) != 0) {
+        return Outcome(false, std::strerror(errno));
     }
-    Pending() = std::move(pending);
-    return Rf_ScalarLogical(TRUE);
+    return Outcome(true, "");
 }
 
-SEXP TesseloWriteImage(SEXP objects, SEXP file) {
-    SEXP names = Rf_getAttrib(objects, R_NamesSymbol);
-    if (TYPEOF(objects) != VECSXP || TYPEOF(names) != STRSXP ||
-        XLENGTH(names) != XLENGTH(objects) || !OneText(file)) {
-        return Outcome(false, "the objects are not a named list, or the image has no name");
-    }
-    const std::string target = TextOf(file);
-    std::unique_ptr<PendingImage>& pending = Pending();
-    // The object of the image begun, when it is still the one bound.
-    R_xlen_t first = -1;
-    if (pending && pending->target == target) {
-        for (R_xlen_t i = 0; i < XLENGTH(objects); ++i) {
-            if (VECTOR_ELT(objects, i) == pending->value &&
-                pending->symbol == Rf_translateChar(STRING_ELT(names, i))) {
-                first = i;
-            }
-        }
-    }
-    if (first < 0) {
-        DropPending();
-    }
-    // The objects as save.image lists them, tagged by their names; the object of the
-    // image begun first.
+// Writes the image whole into a new file beside `target`; with keep, remembers it.
+SEXP WriteWhole(SEXP objects, SEXP names, const std::string& target, bool keep) {
     SEXP list = PROTECT(Rf_allocList(static_cast<int>(XLENGTH(objects))));
     SEXP cell = list;
-    for (R_xlen_t pass = 0; pass < 2; ++pass) {
-        for (R_xlen_t i = 0; i < XLENGTH(objects); ++i) {
-            if ((pass == 0) != (i == first)) {
-                continue;
-            }
-            SETCAR(cell, VECTOR_ELT(objects, i));
-            SET_TAG(cell, Rf_installTrChar(STRING_ELT(names, i)));
-            cell = CDR(cell);
-        }
+    for (R_xlen_t i = 0; i < XLENGTH(objects); ++i, cell = CDR(cell)) {
+        SETCAR(cell, VECTOR_ELT(objects, i));
+        SET_TAG(cell, Rf_installTrChar(STRING_ELT(names, i)));
     }
-    auto sink = std::make_unique<Sink>();
+    Sink sink;
     std::string tmp;
-    if (first >= 0) {
-        sink->fd = pending->fd;
-        sink->skip = pending->numbers;
-        sink->skipBytes = pending->bytes;
-        sink->skipAt = pending->at;
-        tmp = pending->tmp;
-    } else {
-        sink->fd = CreateBeside(target, tmp);
-        if (sink->fd < 0) {
-            UNPROTECT(1);
-            return Outcome(false, std::strerror(-sink->fd));
-        }
+    sink.fd = CreateBeside(target, tmp);
+    if (sink.fd < 0) {
+        UNPROTECT(1);
+        return Outcome(false, std::strerror(-sink.fd));
     }
-    sink->error = WriteAt(sink->fd, kMagic, kMagicBytes, 0);
-    Serialize(list, *sink);
-    UNPROTECT(1);
-    int error = sink->error;
-    if (first >= 0) {
-        const int written = pending->Finish(false);
-        error = error != 0 ? error : written;
-        R_ReleaseObject(pending->value);
-        const bool whole = sink->skipped == pending->bytes;
-        pending.reset();
-        if (!whole) {
-            // The numbers did not stand where they were foreseen: the image is written
-            // again, whole.
-            unlink(tmp.c_str());
-            return TesseloWriteImage(objects, file);
-        }
-    } else if (close(sink->fd) != 0 && error == 0) {
+    sink.known = LargeNumbers(list);
+    // Direct I/O where the file system takes it: a large image is written at the
+    // disk's speed.
+    const std::unique_ptr<BulkFileWriter> bulk = BulkFileWriter::Open(tmp);
+    int error = 0;
+    if (bulk) {
+        sink.bulk = bulk.get();
+        bulk->Append(kMagic, kMagicBytes);
+        Serialize(list, sink);
+        error = bulk->Finish();
+    } else {
+        sink.error = WriteAllAt(sink.fd, kMagic, kMagicBytes, 0);
+        Serialize(list, sink);
+        error = sink.error;
+    }
+    struct stat written {};
+    const bool stamped = error == 0 && fstat(sink.fd, &written) == 0;
+    if (close(sink.fd) != 0 && error == 0) {
         error = errno;
     }
     if (error != 0) {
+        UNPROTECT(1);
         unlink(tmp.c_str());
         return Outcome(false, std::strerror(error));
     }
+    if (keep && stamped && sink.lastWord == kEndOfList) {
+        auto image = std::make_unique<KeptImage>();
+        image->target = target;
+        image->file = written;
+        image->end = sink.offset;
+        image->hash = sink.hashBeforeLast;
+        R_PreserveObject(list);
+        image->cells = list;
+        Kept() = std::move(image);
+    }
+    UNPROTECT(1);
     return Outcome(true, tmp);
+}
+
+}  // namespace
+
+SEXP TesseloWriteImage(SEXP objects, SEXP file, SEXP keep) {
+    SEXP names = Rf_getAttrib(objects, R_NamesSymbol);
+    if (TYPEOF(objects) != VECSXP || TYPEOF(names) != STRSXP ||
+        XLENGTH(names) != XLENGTH(objects) || !OneText(file) || TYPEOF(keep) != LGLSXP ||
+        XLENGTH(keep) != 1) {
+        return Outcome(false, "the objects are not a named list, or the image has no name");
+    }
+    const std::string target = TextOf(file);
+    // Any save uses up the image kept.
+    std::unique_ptr<KeptImage> kept = std::move(Kept());
+    if (kept && kept->target == target) {
+        const std::optional<SEXP> continued = Continue(*kept, objects, names);
+        if (continued) {
+            PROTECT(*continued);
+            Forget(kept);
+            UNPROTECT(1);
+            return *continued;
+        }
+    }
+    Forget(kept);
+    return WriteWhole(objects, names, target, LOGICAL(keep)[0] == TRUE);
 }
 
 }  // namespace tesselo::statistics

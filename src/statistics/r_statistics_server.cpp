@@ -552,10 +552,8 @@ void RegisterNativeRoutines() {
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloRepresentatives)), 4},
         {"tesselo_replace_file",
          reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloReplaceFile)), 2},
-        {"tesselo_begin_image",
-         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloBeginImage)), 2},
         {"tesselo_write_image",
-         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloWriteImage)), 2},
+         reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(&TesseloWriteImage)), 3},
         {nullptr, nullptr, 0}};
     R_registerRoutines(R_getEmbeddingDllInfo(), nullptr, calls, nullptr, nullptr);
 }

@@ -51,19 +51,22 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 // a file beside the image that is then renamed onto it), uncompressed and in R's native
 // binary serialization, which load() reads as it reads any image: the portable XDR form
 // swaps the bytes of every number and took seconds for a large score matrix. Inside
-// Tesselo the program's own routine writes the same bytes, completing an image begun
-// early (BeginServerWorkspaceSave) where there is one, and moves the image into place,
-// leaving the discarding of the old image (seconds for a large one) to a thread of its
-// own.
-constexpr const char* kSaveImage = R"R((function(file) {
+// Tesselo the program's own routine writes the same bytes, or appends what was bound
+// since to the image the last save kept for that (`keep`), and moves a new image into
+// place, leaving the discarding of the old one (seconds for a large one) to a thread of
+// its own.
+constexpr const char* kSaveImage = R"R((function(file, keep) {
     if (is.loaded("tesselo_write_image", PACKAGE = "(embedding)")) {
         written <- .Call("tesselo_write_image", mget(names(.GlobalEnv), envir = .GlobalEnv),
-                         file, PACKAGE = "(embedding)")
+                         file, keep, PACKAGE = "(embedding)")
         if (!isTRUE(written[[1L]])) {
             stop("the workspace could not be saved as ", file, ": ", written[[2L]],
                  call. = FALSE)
         }
         tmp <- written[[2L]]
+        if (!nzchar(tmp)) {
+            return(invisible(NULL))  # continued in place
+        }
     } else {
         tmp <- paste0(file, "Tmp")
         i <- 0L
@@ -89,7 +92,7 @@ constexpr const char* kSaveImage = R"R((function(file) {
              if (is.character(moved)) paste0(": ", moved), call. = FALSE)
     }
     on.exit()
-})(file))R";
+})(file, )R";
 
 // The file's time and size, or nothing when it cannot be read.
 std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> Stamp(
@@ -119,10 +122,10 @@ bool SavedUnchanged(const StatisticsServer& server, const std::string& file) {
            stamp->second == server.lastSave->size;
 }
 
-bool SaveWorkspaceFile(StatisticsServer& server, const std::string& folder) {
+bool SaveWorkspaceFile(StatisticsServer& server, const std::string& folder, bool keep) {
     const std::string file = InFolder(folder, ".RData");
     server.lastSave.reset();
-    if (!WithFile(server, file, kSaveImage)) {
+    if (!WithFile(server, file, std::string(kSaveImage) + (keep ? "TRUE" : "FALSE") + ")")) {
         return false;
     }
     const auto version = server.WorkspaceVersion();
@@ -135,23 +138,10 @@ bool SaveWorkspaceFile(StatisticsServer& server, const std::string& folder) {
 
 }  // namespace
 
-bool BeginServerWorkspaceSave(StatisticsServer& server, const std::string& folder,
-                              const std::string& symbol) {
-    const bool plainName =
-        !symbol.empty() && std::isalpha(static_cast<unsigned char>(symbol.front())) &&
-        std::all_of(symbol.begin(), symbol.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
-        });
-    return plainName && WithFile(server, InFolder(folder, ".RData"),
-                                 "if (is.loaded('tesselo_begin_image', PACKAGE = '(embedding)')) "
-                                 "invisible(.Call('tesselo_begin_image', file, '" +
-                                     symbol + "', PACKAGE = '(embedding)'))");
-}
-
 bool SaveServerWorkspace(StatisticsServer& server, const Folders& folders,
-                         const std::string& folder) {
+                         const std::string& folder, ImageUse use) {
     WriteLog(folders, SetwdCommandText(folder));
-    return SaveWorkspaceFile(server, folder);
+    return SaveWorkspaceFile(server, folder, use == ImageUse::Continued);
 }
 
 bool OpenStatisticsServer(StatisticsServer& server, const Folders& folders, Ui& ui) {
@@ -179,7 +169,7 @@ bool CloseStatisticsServer(StatisticsServer& server, const Folders& folders, Ui&
     // A workspace that the last analysis saved and that has not changed since is on
     // disk already.
     bool ok = SavedUnchanged(server, InFolder(folders.DocumentsFolder, ".RData")) ||
-              SaveWorkspaceFile(server, folders.DocumentsFolder);
+              SaveWorkspaceFile(server, folders.DocumentsFolder, false);
     if (ok) {
         WriteLog(folders, "after save");
         ok = server.EvalStatement("graphics.off()");

@@ -16,6 +16,16 @@ inline constexpr const char* kFileVariable = ".tesselo_file";
 // every backslash doubled.
 std::string SetwdCommandText(const std::string& folder);
 
+// What a workspace image written by SaveServerWorkspace is for.
+enum class ImageUse {
+    Final,
+    // The next save into the same folder continues it: inside Tesselo, as long as the
+    // file stays as written and nothing of it is unbound, that save appends only what was
+    // bound since (the clustering's result after its inputs) instead of writing the
+    // large score matrix again.
+    Continued,
+};
+
 // Logs the working-directory command for `folder`, then saves R's workspace as
 // `folder`/.RData, uncompressed, in R's native binary form (load() reads it as any
 // image), and keeps what it wrote in server.lastSave. R's working folder, which is
@@ -23,16 +33,7 @@ std::string SetwdCommandText(const std::string& folder);
 // program keep meaning what they meant when it started. False when R failed; the
 // reason is in server.LastErrorText().
 bool SaveServerWorkspace(StatisticsServer& server, const Folders& folders,
-                         const std::string& folder);
-
-// Begins the next SaveServerWorkspace into `folder` early: inside Tesselo, the numbers
-// of the large double matrix bound to `symbol` (a plain name) are written into the
-// image on a thread of their own while R goes on, and the save then writes the rest
-// around them (the whole image, when `symbol` is no longer bound to that matrix). With
-// another server nothing happens. False when the name is not plain or R failed; the
-// save itself tells whether the image was written.
-bool BeginServerWorkspaceSave(StatisticsServer& server, const std::string& folder,
-                              const std::string& symbol);
+                         const std::string& folder, ImageUse use = ImageUse::Final);
 
 // Start-up: connects to R, logs "app" + ProgramFolder, makes every later save.image
 // uncompressed (a workspace of a large analysis saves in seconds, not minutes), sources

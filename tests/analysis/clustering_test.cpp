@@ -135,7 +135,9 @@ TEST_F(ClusterMatchesTest, AFailedClusteringSaysSo) {
 }
 
 // The workspace is saved before the clustering (logged "after save") and after it; the
-// image then holds the inputs, and the result when the clustering gave one.
+// image then holds the inputs, and the result when the clustering gave one. The second
+// save appends to the first image: a result of an earlier request stays in it, before
+// the new one, which is the one loaded.
 TEST_F(ClusterMatchesTest, TheWorkspaceIsSavedBeforeAndAfterTheClustering) {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "cluslis fails" : "cluslis succeeds");
@@ -144,6 +146,8 @@ TEST_F(ClusterMatchesTest, TheWorkspaceIsSavedBeforeAndAfterTheClustering) {
         ui.messages.clear();
         if (fails) {
             ASSERT_TRUE(server->EvalStatement("cluslis <- function(...) stop('no groups today')"));
+        } else {
+            ASSERT_TRUE(server->EvalStatement("mm <- list(arr = 'an earlier result')"));
         }
         Workspace ws = MakeWorkspace(3, {Formula("A", "a"), Formula("B", "b"), Formula("C", "c")});
         const auto outcome = Analyse(ws, Settings(Metric::AlignAll));
@@ -164,13 +168,15 @@ TEST_F(ClusterMatchesTest, TheWorkspaceIsSavedBeforeAndAfterTheClustering) {
             ".image", statistics::RValue::Text((documents.path() / ".RData").string())));
         const auto held = server->EvalValue(R"R(local({
             e <- new.env()
-            load(.image, envir = e)
+            loaded <- load(.image, envir = e)
             c(identical(e$xx, xx), identical(e$phr, phr), identical(e$lim, lim),
               exists("mm", envir = e, inherits = FALSE) &&
-                  identical(e$mm$arr, get0("mm", .GlobalEnv)$arr))
+                  identical(e$mm$arr, get0("mm", .GlobalEnv)$arr),
+              sum(loaded == "mm"))
         }))R");
         ASSERT_TRUE(held.has_value()) << server->LastErrorText();
-        EXPECT_EQ(held->numbers, (std::vector<double>{1, 1, 1, fails ? 0.0 : 1.0}));
+        EXPECT_EQ(held->numbers,
+                  (std::vector<double>{1, 1, 1, fails ? 0.0 : 1.0, fails ? 0.0 : 2.0}));
         ASSERT_TRUE(server->EvalStatement("rm(list = intersect('mm', ls()))"));
     }
 }

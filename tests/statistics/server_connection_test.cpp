@@ -1,6 +1,7 @@
 #include "statistics/server_connection.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -74,7 +75,8 @@ std::string WithFile(const std::string& statement) {
 }
 const std::string kSource = WithFile("source(file, chdir = FALSE)");
 // A workspace save, as its call begins.
-const std::string kSave = WithFile("").substr(0, WithFile("").size() - 3) + "(function(file) {";
+const std::string kSave =
+    WithFile("").substr(0, WithFile("").size() - 3) + "(function(file, keep) {";
 
 // The calls, each save shortened to kSave.
 std::vector<std::string> Calls(const std::vector<std::string>& calls) {
@@ -251,76 +253,126 @@ TEST_F(ServerConnection, TheSavedImageLoadsAsTheObjectsThatWereSaved) {
     EXPECT_EQ(same->numbers, (std::vector<double>{1, 1}));
 }
 
-// The program writes the very bytes R's own save writes, whether the image was begun
-// early (the matrix then first, as the program puts it) or not, or begun for a matrix
-// that was replaced since or for another folder (then the objects in their order); no
-// temporary file is left behind.
+// The program writes the very bytes R's own save writes, small images and one whose
+// matrix spans several of the direct writer's buffers; no temporary file is left.
 TEST_F(ServerConnection, TheProgramWritesTheImageRWouldWrite) {
     ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
-    const fs::path elsewhere = documents.path() / "elsewhere";
-    fs::create_directory(elsewhere);
-    const struct {
-        const char* name;
-        bool begin;
-        const char* after;  // run between the beginning and the save
-        fs::path beganIn;
-        bool matrixFirst;
-    } cases[] = {
-        {"not begun", false, "", documents.path(), false},
-        {"begun", true, "mm <- list(arr = 1:3)", documents.path(), true},
-        {"matrix replaced", true, "xx <- xx + 1", documents.path(), false},
-        {"begun for another folder", true, "", elsewhere, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const int n : {0, 3, 1100}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(server.Assign("n", RValue::Real(n)));
         ASSERT_TRUE(server.EvalStatement(
-            "rm(list = ls(all.names = TRUE)); a <- 'first'; "
-            "xx <- matrix(seq(0.5, by = 0.25, length.out = 700 * 700), 700); lim <- 0.8"));
-        if (c.begin) {
-            ASSERT_TRUE(BeginServerWorkspaceSave(server, c.beganIn.string(), "xx"));
-        }
-        ASSERT_TRUE(server.EvalStatement(*c.after == 0 ? "NULL" : c.after));
+            "rm(list = setdiff(ls(all.names = TRUE), 'n')); a <- 'first'; "
+            "xx <- matrix(seq(0.5, by = 0.25, length.out = n * n), n); lim <- 0.8"));
         ASSERT_TRUE(SaveServerWorkspace(server, folders, folders.DocumentsFolder));
         ASSERT_TRUE(server.Assign("image", RValue::Text((documents.path() / ".RData").string())));
-        ASSERT_TRUE(server.Assign("first", RValue::Real(c.matrixFirst ? 1 : 0)));
         const auto same = server.EvalValue(R"R(local({
-            saved <- setdiff(names(.GlobalEnv), c("image", "first"))
-            if (first == 1) saved <- c("xx", setdiff(saved, "xx"))
             con <- rawConnection(raw(0), "wb")
             writeChar("RDB3
 ", con, eos = NULL)
-            serialize(as.pairlist(mget(saved, envir = .GlobalEnv)), con, xdr = FALSE,
-                      version = 3L)
+            serialize(as.pairlist(mget(setdiff(names(.GlobalEnv), "image"), envir = .GlobalEnv)),
+                      con, xdr = FALSE, version = 3L)
             expected <- rawConnectionValue(con)
             close(con)
             identical(readBin(image, "raw", file.size(image)), expected)
         }))R");
         ASSERT_TRUE(same.has_value()) << server.LastErrorText();
         EXPECT_EQ(same->numbers, std::vector<double>{1});
-        EXPECT_EQ(fs::directory_iterator(elsewhere), fs::directory_iterator());
         for (const auto& entry : fs::directory_iterator(documents.path())) {
             EXPECT_EQ(entry.path().filename().string().find("Tmp"), std::string::npos);
         }
     }
-    EXPECT_FALSE(BeginServerWorkspaceSave(server, folders.DocumentsFolder, "xx; q()"));
 }
 
-// A save that does not fit the disk fails with the system's reason, begun early or
-// not, and leaves the image that was there as it was and no temporary file.
+// A save after one made to be continued appends what was bound since to that image, in
+// place, when it can: the image keeps its bytes, and loads as the workspace now is,
+// the objects bound since after the others. It writes the image whole when an object
+// of it was unbound, when what it would leave superseded is large, when an object of
+// it changed in place (R compiles a function on its first call), when the file was
+// written since, or when the first save was not made to be continued.
+TEST_F(ServerConnection, ASaveContinuesTheImageKeptForItWhenItCan) {
+    ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
+    const fs::path image = documents.path() / ".RData";
+    const struct {
+        const char* name;
+        const char* between;  // run between the two saves
+        bool continued;
+        std::vector<std::string> appended;
+        bool kept = true;
+    } cases[] = {
+        {"nothing bound since", "NULL", true, {}},
+        {"a new object", "mm <- list(arr = 1:3)", true, {"mm"}},
+        {"an object bound anew", "lim <- 0.5; mm <- 2", true, {"lim", "mm"}},
+        {"a clustering", "mm <- cluslis(xx, phr, '', 0.5)", true, {"mm"}},
+        {"an object unbound", "rm(a)", false, {}},
+        {"the matrix bound anew", "xx <- xx + 1", false, {}},
+        {"a function compiled since", "invisible(f(2))", false, {}},
+        {"the file written since", "Sys.setFileTime(image, Sys.time() - 3600)", false, {}},
+        {"a first save not kept", "mm <- 1", false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server.EvalStatement(
+            "rm(list = grep('cluslis', ls(all.names = TRUE), value = TRUE, invert = TRUE)); "
+            "a <- 'first'; "
+            "xx <- diag(200) + 0.25 * upper.tri(diag(200)); phr <- as.character(1:200); "
+            "lim <- 0.8; f <- function(x) { for (i in 1:2) x <- x + i; x }"));
+        ASSERT_TRUE(server.Assign("image", RValue::Text(image.string())));
+        ASSERT_TRUE(SaveServerWorkspace(server, folders, folders.DocumentsFolder,
+                                        c.kept ? ImageUse::Continued : ImageUse::Final));
+        const std::string first = testing::ReadAll(image);
+        const auto firstNames = server.EvalValue("names(.GlobalEnv)");
+        struct stat before {};
+        ASSERT_EQ(stat(image.c_str(), &before), 0);
+        ASSERT_TRUE(server.EvalStatement(c.between)) << server.LastErrorText();
+        ASSERT_TRUE(SaveServerWorkspace(server, folders, folders.DocumentsFolder));
+        struct stat after {};
+        ASSERT_EQ(stat(image.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.continued);
+        const std::string second = testing::ReadAll(image);
+        const auto loaded = server.EvalValue(R"R(local({
+            e <- new.env()
+            loaded <- load(image, envir = e)
+            now <- names(.GlobalEnv)
+            # A compiled function that keeps its source is equal, not identical, once loaded.
+            same <- function(x, y) if (is.function(x)) isTRUE(all.equal(x, y)) else identical(x, y)
+            differ <- now[!vapply(now, function(n) same(get(n, e), get(n, .GlobalEnv)), NA)]
+            if (!setequal(loaded, now) || length(differ) > 0L) {
+                stop("loaded: ", toString(loaded), "; differ: ", toString(differ))
+            }
+            loaded
+        }))R");
+        ASSERT_TRUE(loaded.has_value()) << server.LastErrorText();
+        if (c.continued) {
+            // The first image, but the word that ended it, then the objects bound since.
+            EXPECT_EQ(second.compare(0, first.size() - 4, first, 0, first.size() - 4), 0);
+            const std::vector<std::string>& names = loaded->texts;
+            const auto tail = names.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(names.size(), firstNames->texts.size()));
+            EXPECT_EQ(std::vector<std::string>(names.begin(), tail), firstNames->texts);
+            std::vector<std::string> appended(tail, names.end());
+            std::sort(appended.begin(), appended.end());
+            EXPECT_EQ(appended, c.appended);
+        } else {
+            EXPECT_EQ(loaded->texts.size(),
+                      server.EvalValue("length(names(.GlobalEnv))")->numbers.front());
+        }
+    }
+}
+
+// A save that does not fit the disk fails with the system's reason, whether it writes
+// the image whole or appends to the one kept for it, and leaves the image that was
+// there as it was and no temporary file.
 TEST_F(ServerConnection, ASaveThatDoesNotFitFailsAndLeavesTheOldImage) {
     testing::SmallDisk disk;
     TESSELO_REQUIRE_SMALL_DISK(disk);
     ASSERT_TRUE(OpenStatisticsServer(server, folders, ui));
     const fs::path folder = fs::path(disk.File("image")).parent_path();
-    ASSERT_TRUE(server.EvalStatement("rm(list = ls(all.names = TRUE)); a <- 1"));
-    ASSERT_TRUE(SaveServerWorkspace(server, folders, folder.string()));
-    const std::string old = testing::ReadAll(folder / ".RData");
-    for (const bool begun : {false, true}) {
-        SCOPED_TRACE(begun ? "begun" : "not begun");
+    for (const auto use : {ImageUse::Final, ImageUse::Continued}) {
+        SCOPED_TRACE(use == ImageUse::Final ? "whole" : "appended");
+        ASSERT_TRUE(server.EvalStatement("rm(list = ls(all.names = TRUE)); a <- 1"));
+        ASSERT_TRUE(SaveServerWorkspace(server, folders, folder.string(), use));
+        const std::string old = testing::ReadAll(folder / ".RData");
         ASSERT_TRUE(server.EvalStatement("xx <- matrix(0.5, 100, 100)"));  // 80 KB
-        if (begun) {
-            ASSERT_TRUE(BeginServerWorkspaceSave(server, folder.string(), "xx"));
-        }
         EXPECT_FALSE(SaveServerWorkspace(server, folders, folder.string()));
         EXPECT_NE(server.LastErrorText().find("No space left on device"), std::string::npos)
             << server.LastErrorText();
