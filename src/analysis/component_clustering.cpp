@@ -232,8 +232,7 @@ ClusterStatus ClusterByComponents(statistics::StatisticsServer& server, const Fo
         return fail();
     }
     progress.Report(kSavesPhase, 0, 1);
-    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder,
-                                         statistics::ImageUse::Continued)) {
+    if (!statistics::SaveServerWorkspace(server, folders, folders.DocumentsFolder)) {
         return fail();
     }
     WriteLog(folders, "after save");

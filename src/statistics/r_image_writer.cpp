@@ -78,6 +78,7 @@ struct Sink {
     std::uint64_t bufferAt = 0;
     BulkFileWriter* bulk = nullptr;  // a whole image's bytes go there, when it is open
     int error = 0;
+    bool unserializable = false;  // R failed to serialize the objects
 
     bool Known(const char* bytes, std::uint64_t n) const {
         return std::any_of(known.begin(), known.end(), [&](const Numbers& k) {
@@ -157,12 +158,27 @@ void OutBytes(R_outpstream_t stream, void* bytes, int n) {
 }
 
 // R's serialization of `object` into the sink, as serialize(xdr = FALSE, version = 3).
+// An R error on the way is caught, so that the writing is always ended; it fails the
+// sink.
 void Serialize(SEXP object, Sink& sink) {
-    R_outpstream_st stream{};
-    R_InitOutPStream(&stream, &sink, R_pstream_binary_format, 3, OutChar, OutBytes, nullptr,
-                     R_NilValue);
-    R_Serialize(object, &stream);
+    struct Call {
+        SEXP object;
+        Sink* sink;
+    } call{object, &sink};
+    const Rboolean done = R_ToplevelExec(
+        [](void* data) {
+            auto* c = static_cast<Call*>(data);
+            R_outpstream_st stream{};
+            R_InitOutPStream(&stream, c->sink, R_pstream_binary_format, 3, OutChar, OutBytes,
+                             nullptr, R_NilValue);
+            R_Serialize(c->object, &stream);
+        },
+        &call);
     sink.Flush();
+    if (done == FALSE) {
+        sink.diverged = true;
+        sink.unserializable = true;
+    }
 }
 
 // The numbers of the large numeric vectors among the values of the list `cells`.
@@ -364,6 +380,12 @@ SEXP WriteWhole(SEXP objects, SEXP names, const std::string& target, bool keep) 
         sink.error = WriteAllAt(sink.fd, kMagic, kMagicBytes, 0);
         Serialize(list, sink);
         error = sink.error;
+    }
+    if (sink.unserializable) {
+        close(sink.fd);
+        UNPROTECT(1);
+        unlink(tmp.c_str());
+        return Outcome(false, "R could not serialize the workspace");
     }
     struct stat written {};
     const bool stamped = error == 0 && fstat(sink.fd, &written) == 0;
