@@ -352,6 +352,18 @@ TEST_F(ServerConnection, ASaveContinuesTheImageKeptForItWhenItCan) {
             std::vector<std::string> appended(tail, names.end());
             std::sort(appended.begin(), appended.end());
             EXPECT_EQ(appended, c.appended);
+            // Until its last write, which turns the first image's end into the start of
+            // the objects appended, the file is the first image: the bytes past it are
+            // not read.
+            const fs::path interrupted = documents.path() / "interrupted.RData";
+            std::ofstream(interrupted, std::ios::binary)
+                << second.substr(0, first.size() - 4) << first.substr(first.size() - 4)
+                << second.substr(first.size());
+            ASSERT_TRUE(server.Assign("image", RValue::Text(interrupted.string())));
+            const auto firstLoaded = server.EvalValue("load(image, envir = new.env())");
+            ASSERT_TRUE(firstLoaded.has_value()) << server.LastErrorText();
+            EXPECT_EQ(firstLoaded->texts, firstNames->texts);
+            fs::remove(interrupted);
         } else {
             EXPECT_EQ(loaded->texts.size(),
                       server.EvalValue("length(names(.GlobalEnv))")->numbers.front());
