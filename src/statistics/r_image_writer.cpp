@@ -192,8 +192,6 @@ std::vector<Numbers> LargeNumbers(SEXP cells) {
                 size = sizeof(double);
                 break;
             case INTSXP:
-                size = sizeof(int);
-                break;
             case LGLSXP:
                 size = sizeof(int);
                 break;
