@@ -61,23 +61,25 @@ void ReportUnpitched(Ui& ui, const std::vector<std::string>& unpitched) {
     ui.Message(text);
 }
 
-// The phase of drawing chants on the chant window, as the progress window names it.
+// The phases of drawing chants, as the progress window names them.
 constexpr std::string_view kDrawingPhase = "drawing the chants";
+constexpr std::string_view kPrintingPhase = "printing the chants";
 
-// Draws the selected chants one below the other. "Last" is decided by the chants
-// actually selected, so the print job always ends after the last one. On the chant
-// window the neumes drawn become the window's table; there the drawing reports its
-// progress, and a cancel stops it after the chant being drawn (those drawn stay shown,
-// their neumes in the table).
+// Draws the selected chants one below the other, reporting its progress. "Last" is
+// decided by the chants actually selected, so the print job always ends after the last
+// one. On the chant window the neumes drawn become the window's table. A cancel stops
+// the drawing after the chant being drawn: on the window those drawn stay shown, their
+// neumes in the table; a print job is left unended, for the caller to drop.
 void DrawSelected(Workspace& ws, Ui& ui, notation::Destination to, View view,
-                  const Progress& progress = {}) {
+                  const Progress& progress) {
     const bool window = to.Window() != nullptr;
+    const std::string_view phase = window ? kDrawingPhase : kPrintingPhase;
     const std::vector<int> chants = corpus::SelectedChants(ws.corpus);
     const std::size_t count = chants.size();
     float y = 0;
     std::vector<std::string> unpitched;
     for (std::size_t k = 1; k <= count; ++k) {
-        progress.Report(kDrawingPhase, k - 1, count);
+        progress.Report(phase, k - 1, count);
         if (progress.Cancelled()) {
             break;
         }
@@ -91,11 +93,17 @@ void DrawSelected(Workspace& ws, Ui& ui, notation::Destination to, View view,
     ReportUnpitched(ui, unpitched);
 }
 
-// Draws the selected chants on the chant window, reporting to a progress window; it
-// stays on the window's thread, since it draws on the window.
+// Draw the selected chants on the chant window, or print them, reporting to a progress
+// window; both stay on the window's thread, since they draw with Qt.
 void DisplaySelected(Workspace& ws, Ui& ui, notation::WindowPort& report, View view) {
     ui.RunWorkHere("Display selected", {}, [&](const Progress& progress) {
         DrawSelected(ws, ui, notation::Destination::OnWindow(report), view, progress);
+    });
+}
+
+void PrintSelected(Workspace& ws, Ui& ui, notation::Canvas& printer, View view) {
+    ui.RunWorkHere("Print selected", {}, [&](const Progress& progress) {
+        DrawSelected(ws, ui, notation::Destination::OnPrinter(printer), view, progress);
     });
 }
 
@@ -204,7 +212,7 @@ void PrintSelectedChants(Workspace& ws, Ui& ui, const PanelSettings& panel,
     if (!SelectChants(ws, panel)) {
         return;
     }
-    DrawSelected(ws, ui, notation::Destination::OnPrinter(printer), View::Neumes);
+    PrintSelected(ws, ui, printer, View::Neumes);
 }
 
 void DisplayChantOnStaff(Workspace& ws, Ui& ui, const PanelSettings& panel,
@@ -242,7 +250,7 @@ void PrintSelectedChantsOnStaff(Workspace& ws, Ui& ui, const PanelSettings& pane
     if (!SelectChants(ws, panel)) {
         return;
     }
-    DrawSelected(ws, ui, notation::Destination::OnPrinter(printer), View::Staff);
+    PrintSelected(ws, ui, printer, View::Staff);
 }
 
 void DisplayGivenChant(Workspace& ws, Ui& ui, const corpus::ChantRecord& chant, int corpusChant,

@@ -308,5 +308,30 @@ TEST_F(WorkInWindowTest, CancelledPrintAnalysisWritesNoFileOfTheReportCutShort) 
     EXPECT_TRUE(std::filesystem::exists(documents.path() / "analysis-2.pdf"));
 }
 
+// Print selected, in either view, shows its progress too; a cancel drops the print
+// (its file is not written), and without one the file is written.
+TEST_F(WorkInWindowTest, CancelledPrintSelectedWritesNoFile) {
+    MainWindow& w = Opened();
+    for (const char* menu : {"MnuPrintSel", "MnuPrintSelStaff"}) {
+        SCOPED_TRACE(menu);
+        const auto pdf = documents.path() / (std::string(menu) + ".pdf");
+        w.printer().setOutputFormat(QPrinter::PdfFormat);
+        w.printer().setOutputFileName(QString::fromStdString(pdf.string()));
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            answered = w.progressWindow() != nullptr;
+            if (answered) {
+                PressCancel(*w.progressWindow());
+            }
+        });
+        w.Action(menu)->trigger();
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+
+        w.Action(menu)->trigger();
+        EXPECT_TRUE(std::filesystem::exists(pdf));
+    }
+}
+
 }  // namespace
 }  // namespace tesselo::shell
