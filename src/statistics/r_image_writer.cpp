@@ -357,37 +357,42 @@ SEXP WriteWhole(SEXP objects, SEXP names, const std::string& target, bool keep) 
         SETCAR(cell, VECTOR_ELT(objects, i));
         SET_TAG(cell, Rf_installTrChar(STRING_ELT(names, i)));
     }
-    Sink sink;
     std::string tmp;
-    sink.fd = CreateBeside(target, tmp);
-    if (sink.fd < 0) {
+    const int fd = CreateBeside(target, tmp);
+    if (fd < 0) {
         UNPROTECT(1);
-        return Outcome(false, std::strerror(-sink.fd));
+        return Outcome(false, std::strerror(-fd));
     }
+    // Written with direct I/O where the file system takes it, so that a large image is
+    // written at the disk's speed; otherwise (the file not opened for direct I/O, or its
+    // writes refused as EINVAL) buffered.
+    Sink sink;
+    sink.fd = fd;
     sink.known = LargeNumbers(list);
-    // Direct I/O where the file system takes it: a large image is written at the
-    // disk's speed.
-    const std::unique_ptr<BulkFileWriter> bulk = BulkFileWriter::Open(tmp);
-    int error = 0;
-    if (bulk) {
+    int error = EINVAL;
+    if (const std::unique_ptr<BulkFileWriter> bulk = BulkFileWriter::Open(tmp)) {
         sink.bulk = bulk.get();
         bulk->Append(kMagic, kMagicBytes);
         Serialize(list, sink);
         error = bulk->Finish();
-    } else {
-        sink.error = WriteAllAt(sink.fd, kMagic, kMagicBytes, 0);
+    }
+    if (error == EINVAL && !sink.unserializable) {
+        sink = Sink{};
+        sink.fd = fd;
+        sink.known = LargeNumbers(list);
+        sink.error = ftruncate(fd, 0) == 0 ? WriteAllAt(fd, kMagic, kMagicBytes, 0) : errno;
         Serialize(list, sink);
         error = sink.error;
     }
     if (sink.unserializable) {
-        close(sink.fd);
+        close(fd);
         UNPROTECT(1);
         unlink(tmp.c_str());
         return Outcome(false, "R could not serialize the workspace");
     }
     struct stat written {};
-    const bool stamped = error == 0 && fstat(sink.fd, &written) == 0;
-    if (close(sink.fd) != 0 && error == 0) {
+    const bool stamped = error == 0 && fstat(fd, &written) == 0;
+    if (close(fd) != 0 && error == 0) {
         error = errno;
     }
     if (error != 0) {
