@@ -12,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <thread>
 
 #include "analysis/comparison_units.h"
@@ -20,9 +19,8 @@
 #include "commands/analysis_commands.h"
 #include "commands/workspace.h"
 #include "common/ui.h"
-#include "corpus/catalogue_file.h"
 #include "corpus/chant_structure.h"
-#include "corpus/gabc_import.h"
+#include "graduale.h"
 #include "notation/recording_canvas.h"
 #include "parameters/derivation.h"
 #include "statistics/r_statistics_server.h"
@@ -39,22 +37,9 @@ const Workspace* Graduale(std::size_t count) {
     static bool loaded = false;
     if (!loaded) {
         loaded = true;
-        const std::filesystem::path source(TESSELO_SOURCE_DIR);
-        const auto folder =
-            source.parent_path() / "shared" / "data" / "gregobase" / "graduale-romanum-1961";
-        if (!std::filesystem::is_directory(folder)) {
-            return nullptr;
-        }
-        ws.catalogue = corpus::ReadNeumeCatalogueFile((source / "data" / "neumes.dat").string());
+        ws.catalogue = bench::BundledCatalogue();
         parameters::FillFromNoteNumbers(ws.parameters, ws.catalogue);
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            files.push_back(entry.path().string());
-        }
-        std::sort(files.begin(), files.end());
-        files.resize(std::min(files.size(), count));
-        std::set<std::string> taken;
-        ws.corpus.Chants = corpus::ImportGabcFiles(files, ws.catalogue, taken, 32767).chants;
+        ws.corpus.Chants = bench::ImportGraduale(ws.catalogue, count);
         for (auto& chant : ws.corpus.Chants) {
             corpus::BuildChantStructure(chant);
             chant.Derived = true;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "chant_file_generator.h"
 #include "common/text_decoding.h"
@@ -17,6 +16,7 @@
 #include "corpus/chant_file_writer.h"
 #include "corpus/chant_structure.h"
 #include "corpus/gabc_import.h"
+#include "graduale.h"
 
 namespace tesselo::corpus::bench {
 namespace {
@@ -73,20 +73,10 @@ BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(3);
 // file stays in the temporary folder so that the command line can be timed on it.
 const std::string& GradualeFile() {
     static const std::string path = []() -> std::string {
-        const std::filesystem::path source(TESSELO_SOURCE_DIR);
-        const auto folder =
-            source.parent_path() / "shared" / "data" / "gregobase" / "graduale-romanum-1961";
-        if (!std::filesystem::is_directory(folder)) {
+        const std::vector<ChantRecord> graduale = tesselo::bench::ImportGraduale(Catalogue());
+        if (graduale.empty()) {
             return {};
         }
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            files.push_back(entry.path().string());
-        }
-        std::sort(files.begin(), files.end());
-        std::set<std::string> taken;
-        const std::vector<ChantRecord> graduale =
-            ImportGabcFiles(files, Catalogue(), taken, kMaxChantCount).chants;
         std::vector<ChantRecord> chants;
         chants.reserve(kGradualeRepeated);
         for (std::size_t c = 0; c < kGradualeRepeated && !graduale.empty(); ++c) {

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <set>
 
 #include "commands/search_commands.h"
 #include "corpus/catalogue_file.h"
 #include "corpus/chant_structure.h"
-#include "corpus/gabc_import.h"
+#include "graduale.h"
 #include "notation/recording_canvas.h"
 #include "parameters/derivation.h"
 #include "parameters/melodic_weights.h"
@@ -140,27 +139,12 @@ BENCHMARK(BM_WriteMatchReport)->Unit(benchmark::kMillisecond);
 // The Graduale of ../shared/data imported with the bundled catalogue, with the default
 // melodic weights; no chants when the data is absent.
 Workspace Graduale() {
-    namespace fs = std::filesystem;
     Workspace ws;
-    const fs::path source(TESSELO_SOURCE_DIR);
-    const fs::path folder =
-        source.parent_path() / "shared" / "data" / "gregobase" / "graduale-romanum-1961";
     ws.folders.DocumentsFolder = BenchDocuments();
-    ws.catalogue = corpus::ReadNeumeCatalogueFile((source / "data" / "neumes.dat").string());
+    ws.catalogue = bench::BundledCatalogue();
     parameters::FillFromNoteNumbers(ws.parameters, ws.catalogue);
     parameters::FillMelodicDefaults(ws.melody);
-    if (!fs::is_directory(folder)) {
-        return ws;
-    }
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".gabc") {
-            files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::set<std::string> taken;
-    ws.corpus.Chants = corpus::ImportGabcFiles(files, ws.catalogue, taken, 32767).chants;
+    ws.corpus.Chants = bench::ImportGraduale(ws.catalogue);
     corpus::BuildChantStructures(ws.corpus.Chants);
     return ws;
 }
