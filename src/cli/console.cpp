@@ -166,7 +166,9 @@ std::vector<int> ChantRowsOption(const std::string& option, const std::string& l
 }
 
 void PrintJson(const QJsonDocument& doc) {
-    std::cout << doc.toJson(QJsonDocument::Indented).toStdString();
+    // Written as it is, without a copy: an analysis's document runs to tens of MB.
+    const QByteArray text = doc.toJson(QJsonDocument::Indented);
+    std::cout.write(text.constData(), text.size());
 }
 
 }  // namespace tesselo::cli
