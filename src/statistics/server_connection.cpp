@@ -1,7 +1,5 @@
 #include "statistics/server_connection.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <utility>
