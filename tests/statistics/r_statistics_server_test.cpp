@@ -238,12 +238,14 @@ TEST_F(RServer, RefusedAssignmentsLeaveTheServerUsable) {
 TEST_F(RServer, AVariableNameIsNeverParsed) {
     testing::TempDir dir;
     ASSERT_TRUE(server.Assign("tesselo_dir", RValue::Text(dir.path().string())));
-    ASSERT_TRUE(server.EvalStatement("setwd(tesselo_dir)"));
+    // R works in the folder for the test, and goes back before the folder is removed.
+    ASSERT_TRUE(server.EvalStatement("tesselo_wd <- setwd(tesselo_dir)"));
     const std::string name = "x'); file.create('owned'); ('";
     ASSERT_TRUE(server.Assign(name, RValue::Real(4)));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "owned"));
     ASSERT_TRUE(server.Assign("tesselo_name", RValue::Text(name)));
     EXPECT_EQ(Number("get(tesselo_name)"), 4.0);
+    EXPECT_TRUE(server.EvalStatement("setwd(tesselo_wd)"));
 }
 
 TEST_F(RServer, DisconnectedServerRefusesAndReconnectKeepsTheWorkspace) {
