@@ -1,8 +1,11 @@
 # One helper for every subsystem library and test binary, so that all share the
 # same warnings and sanitizer options and a new subsystem is one call.
 
+# GCC 12 takes a designated initializer that leaves members to their defaults for a
+# missing initializer; the members that are left out are meant to keep their defaults.
 set(TESSELO_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
-    -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+    -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+    -Wno-missing-field-initializers)
 
 function(tesselo_apply_options target)
     target_compile_options(${target} PRIVATE ${TESSELO_WARNINGS})

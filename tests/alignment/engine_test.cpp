@@ -469,7 +469,7 @@ TEST_P(EngineAgainstReference, TwentyMaskedPassesEqual) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, EngineAgainstReference,
                          ::testing::Values(SimdLevel::Scalar, SimdLevel::Avx2, SimdLevel::Avx512),
-                         [](const auto& info) { return std::string(SimdLevelName(info.param)); });
+                         [](const auto& level) { return std::string(SimdLevelName(level.param)); });
 
 // The pairs unravel writes score exactly what compS or recompS reported, and no pass aligns
 // a cell (BarAlignedCells) or a column of B (BarMaskedColumns) that an earlier pass aligned.

@@ -9,13 +9,15 @@
 namespace tesselo::analysis {
 namespace {
 
-//        row 4
-//       /     \
-//    row 1    row 3
-//    /  \     /   \
-//   2    4   5   row 2
-//                /  \
-//               1    3
+/*
+        row 4
+       /     \
+    row 1    row 3
+    /  \     /   \
+   2    4   5   row 2
+                /  \
+               1    3
+*/
 ClusterTree Five() { return {5, {{-2, -4}, {-1, -3}, {-5, 2}, {1, 3}}, {0.1, 0.2, 0.3, 0.9}}; }
 
 TEST(ClusterTree, TreeProblemAcceptsOnlyEveryLeafAndRowJoinedOnceInTurn) {

@@ -145,9 +145,9 @@ TEST(MergeCommand, PrintsTheSameReportsIntoPdfsAsOneRun) {
             EXPECT_EQ(run.status, 0) << name << suffix << ": " << run.err;
             return run.out;
         };
-        const std::string whole = text("whole");
-        EXPECT_GT(whole.size(), 50u) << suffix;
-        EXPECT_EQ(text("merged"), whole) << suffix;
+        const std::string oneRun = text("whole");
+        EXPECT_GT(oneRun.size(), 50u) << suffix;
+        EXPECT_EQ(text("merged"), oneRun) << suffix;
     }
 }
 

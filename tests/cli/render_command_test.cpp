@@ -25,7 +25,7 @@ CliRun Render(const TempDir&, const std::string& arguments) {
     return RunCli("render " + Quoted(fixture.string()) + " " + arguments);
 }
 
-int PdfPages(const TempDir& dir, const std::string& pdf) {
+int PdfPages(const std::string& pdf) {
     const CliRun info = RunCommand("pdfinfo '" + pdf + "'");
     const auto at = info.out.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.out.c_str() + at + 6);
@@ -37,7 +37,7 @@ TEST(RenderCommand, PrintsAllChantsOrTheChosenOnesIntoAPdf) {
     const CliRun everything = Render(dir, "--pdf '" + all + "'");
     ASSERT_EQ(everything.status, 0) << everything.err;
     EXPECT_NE(everything.out.find(" 3 chant(s), 2 page(s)"), std::string::npos) << everything.out;
-    EXPECT_EQ(PdfPages(dir, all), 2);
+    EXPECT_EQ(PdfPages(all), 2);
     const CliRun fonts = RunCommand("pdffonts '" + all + "'");
     EXPECT_NE(fonts.out.find("TesseloNeumes"), std::string::npos) << fonts.out;
 
@@ -45,7 +45,7 @@ TEST(RenderCommand, PrintsAllChantsOrTheChosenOnesIntoAPdf) {
     const CliRun chosen = Render(dir, "--chants 2,1 --pdf '" + two + "'");
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_NE(chosen.out.find(" 2 chant(s), 1 page(s)"), std::string::npos) << chosen.out;
-    EXPECT_EQ(PdfPages(dir, two), 1);
+    EXPECT_EQ(PdfPages(two), 1);
     const CliRun text = RunCommand("pdftotext '" + two + "' -");
     const auto first = text.out.find("Chant fullname: First chant");
     const auto second = text.out.find("Chant fullname: Second chant");
@@ -56,7 +56,7 @@ TEST(RenderCommand, PrintsAllChantsOrTheChosenOnesIntoAPdf) {
 
     const std::string third = dir.File("third.pdf");
     ASSERT_EQ(Render(dir, "--chants 3 --pdf '" + third + "'").status, 0);
-    EXPECT_EQ(PdfPages(dir, third), 2) << "the verse record starting below 15000 begins page 2";
+    EXPECT_EQ(PdfPages(third), 2) << "the verse record starting below 15000 begins page 2";
 }
 
 // A chant file imported from GABC, whose notes have pitch names.

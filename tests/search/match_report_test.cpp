@@ -130,7 +130,7 @@ TEST(MatchReport, ListsAChantsMatchesInChantOrderAndLinksEveryLineToThem) {
     // The line of 1-2 comes first, each line with its own score.
     std::vector<std::string> lines;
     for (const auto& item : Words(window)) {
-        if (item.x == 10 && item.y == 1270 || item.x == 10 && item.y == 1920 ||
+        if ((item.x == 10 && item.y == 1270) || (item.x == 10 && item.y == 1920) ||
             item.text.rfind("score", 0) == 0) {
             lines.push_back(item.text);
         }
