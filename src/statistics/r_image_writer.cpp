@@ -336,10 +336,10 @@ std::optional<SEXP> Continue(const KeptImage& image, SEXP objects, SEXP names) {
                         sink.resumeAt) == 0;
     }
     if (!ok) {
-        const bool restored = ftruncate(fd, static_cast<off_t>(image.end)) == 0;
+        const int restoreError = ftruncate(fd, static_cast<off_t>(image.end)) == 0 ? 0 : errno;
         close(fd);
-        if (!restored) {
-            return Outcome(false, std::strerror(errno));
+        if (restoreError != 0) {
+            return Outcome(false, std::strerror(restoreError));
         }
         return std::nullopt;
     }
@@ -366,9 +366,10 @@ SEXP WriteWhole(SEXP objects, SEXP names, const std::string& target, bool keep) 
     // Written with direct I/O where the file system takes it, so that a large image is
     // written at the disk's speed; otherwise (the file not opened for direct I/O, or its
     // writes refused as EINVAL) buffered.
+    const std::vector<Numbers> known = LargeNumbers(list);
     Sink sink;
     sink.fd = fd;
-    sink.known = LargeNumbers(list);
+    sink.known = known;
     int error = EINVAL;
     if (const std::unique_ptr<BulkFileWriter> bulk = BulkFileWriter::Open(tmp)) {
         sink.bulk = bulk.get();
@@ -379,7 +380,7 @@ SEXP WriteWhole(SEXP objects, SEXP names, const std::string& target, bool keep) 
     if (error == EINVAL && !sink.unserializable) {
         sink = Sink{};
         sink.fd = fd;
-        sink.known = LargeNumbers(list);
+        sink.known = known;
         sink.error = ftruncate(fd, 0) == 0 ? WriteAllAt(fd, kMagic, kMagicBytes, 0) : errno;
         Serialize(list, sink);
         error = sink.error;
