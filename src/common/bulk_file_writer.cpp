@@ -59,7 +59,6 @@ int WriteAllAt(int fd, const char* data, std::uint64_t size, std::uint64_t offse
 
 struct BulkFileWriter::State {
     int fd = -1;
-    std::vector<Buffer> free;  // the filling thread's, when it holds them
     Buffer filling;
     std::size_t filled = 0;
     std::uint64_t appended = 0;  // the stream's bytes so far
@@ -72,7 +71,7 @@ struct BulkFileWriter::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> jobs;
-    std::vector<Buffer> written;  // buffers given back by the writing thread
+    std::vector<Buffer> spare;  // buffers free to be filled
     bool closing = false;
     int error = 0;
     std::vector<std::thread> writers;
@@ -93,13 +92,13 @@ struct BulkFileWriter::State {
             if (e != 0 && error == 0) {
                 error = e;
             }
-            written.push_back(std::move(job.buffer));
+            spare.push_back(std::move(job.buffer));
             changed.notify_all();
         }
     }
 
-    // Hands the buffer being filled to the writing thread, padded to a whole block, and
-    // takes a free one (waiting for one to be written when there is none).
+    // Hands the buffer being filled to the writing threads, padded to a whole block, and
+    // takes a spare one (waiting for one to be written when there is none).
     void Hand(bool last) {
         const std::size_t bytes = (filled + kAlignment - 1) / kAlignment * kAlignment;
         std::memset(filling.get() + filled, 0, bytes - filled);
@@ -110,13 +109,9 @@ struct BulkFileWriter::State {
         if (last) {
             return;
         }
-        if (free.empty()) {
-            changed.wait(lock, [&] { return !written.empty(); });
-            free.push_back(std::move(written.back()));
-            written.pop_back();
-        }
-        filling = std::move(free.back());
-        free.pop_back();
+        changed.wait(lock, [&] { return !spare.empty(); });
+        filling = std::move(spare.back());
+        spare.pop_back();
     }
 };
 
@@ -135,10 +130,10 @@ std::unique_ptr<BulkFileWriter> BulkFileWriter::Open(const std::string& path) {
             close(fd);
             return nullptr;
         }
-        state->free.emplace_back(static_cast<char*>(memory));
+        state->spare.emplace_back(static_cast<char*>(memory));
     }
-    state->filling = std::move(state->free.back());
-    state->free.pop_back();
+    state->filling = std::move(state->spare.back());
+    state->spare.pop_back();
     State* s = state.get();
     try {
         for (std::size_t i = 0; i < kWriters; ++i) {
